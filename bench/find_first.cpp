@@ -1,0 +1,112 @@
+// Find-first on a 1,000,000-row Tarifs table by its three-column filter,
+// through the recordset (parse the filter, run the indexed statement, load the
+// row's fields), against the same lookup as a hand-written prepared statement.
+//
+// Usage: bench_find_first [ROWS]   (creates bench-find-first.mdb in a temp folder)
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "BenchUtil.h"
+#include "Connection.h"
+#include "DaoFilter.h"
+#include "Schema.h"
+#include "Tarif.h"
+
+namespace {
+
+constexpr int kCities = 1000;
+constexpr int kStations = 10;
+
+COleDateTime StartOf(int i) { return COleDateTime(2000 + i % 50, 1 + i % 12, 1); }
+
+void Fill(const std::string& path, int rows) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO Tarifs VALUES (?1, ?2, ?2, 335, ?3, ?4)", -1, &ins, nullptr);
+  CTarif t;
+  const CByteArray grid = PackWeek(t.Grille);
+  for (int i = 0; i < rows; ++i) {
+    const int period = i / (kCities * kStations);
+    const std::string start = StartOf(period).ToIso();
+    sqlite3_bind_blob(ins, 1, grid.data(), static_cast<int>(grid.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 2, start.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins, 3, 1 + i % kStations);
+    sqlite3_bind_int(ins, 4, 1 + (i / kStations) % kCities);
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  QTemporaryDir dir;
+  QDir::setCurrent(dir.path());
+  CreateDatabaseFile(kDatabaseFile);
+  std::printf("filling %d rows...\n", rows);
+  Fill(kDatabaseFile, rows);
+  const int periods = rows / (kCities * kStations);
+
+  std::mt19937 rng(42);
+  std::vector<std::tuple<int, int, COleDateTime>> keys;
+  for (int i = 0; i < 2000; ++i)
+    keys.emplace_back(1 + static_cast<int>(rng() % kStations), 1 + static_cast<int>(rng() % kCities),
+                      StartOf(static_cast<int>(rng() % std::max(periods, 1))));
+
+  // Both sides use one open connection; the lookups are what is measured.
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Read);
+  CTblTarifs rs(&db);
+  rs.Open();
+  int found = 0;
+  const double ours = MedianMs(5, [&] {
+    for (const auto& [station, ville, start] : keys) {
+      const CString filter = CString::Formatted("NrStation = %d AND NrVille = %d AND DateDebut = %s", station, ville,
+                                                DaoDateLiteral(start).c_str());
+      found += rs.FindFirst(filter) ? 1 : 0;
+    }
+  });
+
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(kDatabaseFile, &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "SELECT rowid, \"Binary\", DateDebut, DateFin, FraisAntenne, NrStation, NrVille FROM Tarifs "
+                     "WHERE NrStation = ?1 AND NrVille = ?2 AND DateDebut = ?3 ORDER BY rowid LIMIT 1",
+                     -1, &q, nullptr);
+  int foundRaw = 0;
+  CByteArray sink;
+  const double baseline = MedianMs(5, [&] {
+    for (const auto& [station, ville, start] : keys) {
+      sqlite3_bind_int(q, 1, station);
+      sqlite3_bind_int(q, 2, ville);
+      const std::string iso = start.ToIso();
+      sqlite3_bind_text(q, 3, iso.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(q) == SQLITE_ROW) {
+        const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(q, 1));
+        sink.assign(b, b + sqlite3_column_bytes(q, 1));
+        ++foundRaw;
+      }
+      sqlite3_reset(q);
+    }
+  });
+  sqlite3_finalize(q);
+  sqlite3_close(raw);
+
+  std::printf("%zu lookups per run, %d found (recordset) / %d found (baseline) over 5 runs\n", keys.size(), found,
+              foundRaw);
+  Report("FindFirst, 3-column filter, per 2000 lookups", ours, baseline, 2.0);
+  return 0;
+}

@@ -1,0 +1,6 @@
+#include "Connection.h"
+
+void OpenDatabase(CDaoDatabase& db, Access access) {
+  const bool write = access == Access::Write;
+  db.Open(kDatabaseFile, /*bExclusive=*/write, /*bReadOnly=*/!write, "");
+}

@@ -1,0 +1,34 @@
+#pragma once
+// How every store and import reaches the database: "ondavera.mdb" by its bare
+// name in the current directory, opened anew for each operation, shared and
+// read-only to read, exclusive and read-write to write. A database error is
+// caught here, shown as "%s,%s" (source, description) and turned into false.
+
+#include <utility>
+
+#include "CDao.h"
+
+inline constexpr const char* kDatabaseFile = "ondavera.mdb";
+
+enum class Access { Read, Write };
+
+void OpenDatabase(CDaoDatabase& db, Access access);
+
+// Opens the database and the table of TBinding, runs work(binding), closes both.
+// Returns false, after showing the error, when anything raised a CDaoException.
+template <class TBinding, class Work>
+bool RunOnTable(Access access, Work&& work) {
+  try {
+    CDaoDatabase db;
+    OpenDatabase(db, access);
+    TBinding rs(&db);
+    rs.Open();
+    std::forward<Work>(work)(rs);
+    rs.Close();
+    db.Close();
+    return true;
+  } catch (const CDaoException& e) {
+    ReportDaoError(e);
+    return false;
+  }
+}

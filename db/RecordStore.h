@@ -1,0 +1,108 @@
+#pragma once
+// The common life of a store: an in-memory list of records of one table that
+// mirrors every change after the database accepted it.
+//
+// - Load empties the list, reads the rows (all, or those matching a filter),
+//   and sorts when the store keeps an order. After a failure the rows read so
+//   far stay, unsorted.
+// - Add, Modify and Delete write first and change the list only on success.
+//   Modify and Delete find the row by the key of the entry *at the position*
+//   (the key under which it is stored), and do nothing, successfully, when no
+//   row matches any more.
+//
+// A concrete store supplies its binding's fill operation and, if it keeps an
+// order, SortList; its own file then holds only what is its own.
+
+#include <algorithm>
+#include <vector>
+
+#include "Connection.h"
+
+template <class TRecord, class TBinding>
+class CRecordStore {
+ public:
+  virtual ~CRecordStore() = default;
+
+  std::vector<TRecord> m_array;
+
+  int GetSize() const { return static_cast<int>(m_array.size()); }
+  const TRecord& GetAt(int index) const { return m_array[static_cast<size_t>(index)]; }
+  const TRecord& operator[](int index) const { return GetAt(index); }
+
+ protected:
+  // Sets the binding's columns from a record (FromVille, FromTarif, …).
+  virtual void FillRow(TBinding& rs, const TRecord& record) const = 0;
+  // Stores that keep an order sort here; the default keeps the database's order.
+  virtual void SortList() {}
+  void SortByRecordOrder() { std::sort(m_array.begin(), m_array.end()); }
+
+  // Reads every row, or with a filter only the matching ones.
+  bool LoadRows(const CString* filter = nullptr) {
+    m_array.clear();
+    const bool ok = RunOnTable<TBinding>(Access::Read, [&](TBinding& rs) {
+      if (rs.IsEOF()) return;
+      if (!filter) {
+        for (; !rs.IsEOF(); rs.MoveNext()) Append(rs);
+        return;
+      }
+      for (bool found = rs.FindFirst(*filter); found; found = rs.FindNext(*filter)) Append(rs);
+    });
+    if (ok) SortList();
+    return ok;
+  }
+
+  // Inserts a row; with takeBack the record receives the stored row's values,
+  // among them the number the database gave it.
+  bool AddRow(TRecord& record, bool takeBack, bool sortAfter) {
+    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+      rs.AddNew();
+      FillRow(rs, record);
+      rs.Update();
+      if (takeBack) {
+        rs.SetBookmark(rs.GetLastModifiedBookmark());
+        record.FromRecordset(rs);
+      }
+    });
+    if (!ok) return false;
+    m_array.push_back(record);
+    if (sortAfter) SortList();
+    return true;
+  }
+
+  bool ModifyRow(const TRecord& record, int index, const CString& filter, bool sortAfter) {
+    bool changed = false;
+    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+      if (rs.IsEOF() || !rs.FindFirst(filter)) return;
+      rs.Edit();
+      FillRow(rs, record);
+      rs.Update();
+      changed = true;
+    });
+    if (ok && changed) {
+      m_array[static_cast<size_t>(index)] = record;
+      if (sortAfter) SortList();
+    }
+    return ok;
+  }
+
+  bool DeleteRow(int index, const CString& filter, bool sortAfter) {
+    bool deleted = false;
+    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+      if (rs.IsEOF() || !rs.FindFirst(filter)) return;
+      rs.Delete();
+      deleted = true;
+    });
+    if (ok && deleted) {
+      m_array.erase(m_array.begin() + index);
+      if (sortAfter) SortList();
+    }
+    return ok;
+  }
+
+ private:
+  void Append(TBinding& rs) {
+    TRecord record;
+    record.FromRecordset(rs);
+    m_array.push_back(record);
+  }
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Audience targets (table Cibles) for which GRP figures are kept; sorted by
+// name like the cities.
+
+#include <cstdint>
+
+#include "RecordStore.h"
+#include "Tables.h"
+
+class CCible {
+ public:
+  virtual ~CCible() = default;
+
+  std::int32_t NrUnique = 0;  // numbered by the database
+  CString Libelle;
+
+  void FromRecordset(const CTblCibles& rs);
+  bool operator<(const CCible& other) const { return Libelle < other.Libelle; }
+};
+
+class CCibleList : public CRecordStore<CCible, CTblCibles> {
+ public:
+  bool Load();
+  bool Add(CCible& cible);
+  bool Modify(const CCible& cible, int index);
+  bool Delete(int index);
+
+ protected:
+  void FillRow(CTblCibles& rs, const CCible& cible) const override { rs.FromCible(cible); }
+  void SortList() override { SortByRecordOrder(); }
+};

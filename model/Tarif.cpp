@@ -1,0 +1,58 @@
+#include "Tarif.h"
+
+#include <tuple>
+
+#include "DaoFilter.h"
+
+CTarif::CTarif() : DateDebut(COleDateTime::Today()), DateFin(DateDebut) {}
+
+void CTarif::FromRecordset(const CTblTarifs& rs) {
+  NrVille = rs.m_NrVille;
+  NrStation = rs.m_NrStation;
+  DateDebut = rs.m_DateDebut;
+  DateFin = rs.m_DateFin;
+  UnpackWeek(rs.m_Binary, Grille);
+  FraisAntenne = rs.m_FraisAntenne;  // sign-extended from 16 bits
+}
+
+bool CTarif::operator<(const CTarif& other) const {
+  return std::tie(NrStation, NrVille, DateDebut) < std::tie(other.NrStation, other.NrVille, other.DateDebut);
+}
+
+void CTblTarifs::FromTarif(const CTarif& tarif) {
+  m_DateDebut = tarif.DateDebut.DatePart();
+  m_DateFin = tarif.DateFin.DatePart();
+  m_NrVille = tarif.NrVille;
+  m_NrStation = tarif.NrStation;
+  m_Binary = PackWeek(tarif.Grille);
+  m_FraisAntenne = static_cast<std::int16_t>(tarif.FraisAntenne & 0xFFFF);  // the column holds 16 bits
+}
+
+bool CTarifList::Load(std::int32_t nrStation, std::int32_t nrVille) {
+  const CString filter = CString::Formatted("NrStation = %d AND NrVille = %d", nrStation, nrVille);
+  return LoadRows(&filter);
+}
+
+bool CTarifList::Add(const CTarif& tarif) {
+  CTarif copy = tarif;
+  return AddRow(copy, /*takeBack=*/false, /*sortAfter=*/false);
+}
+
+// Rows are found by the key the entry is stored under, not the key of the
+// changed period: a moved start date still finds its row by the old date.
+bool CTarifList::Modify(const CTarif& tarif, int index) {
+  const CTarif& stored = GetAt(index);
+  return ModifyRow(tarif,
+                   index,
+                   CString::Formatted("NrStation = %d AND NrVille = %d AND DateDebut = %s", stored.NrStation,
+                                      stored.NrVille, DaoDateLiteral(stored.DateDebut).c_str()),
+                   /*sortAfter=*/false);
+}
+
+bool CTarifList::Delete(int index) {
+  const CTarif& stored = GetAt(index);
+  return DeleteRow(index,
+                   CString::Formatted("NrStation= %d AND NrVille = %d AND DateDebut = %s", stored.NrStation,
+                                      stored.NrVille, DaoDateLiteral(stored.DateDebut).c_str()),
+                   /*sortAfter=*/false);
+}

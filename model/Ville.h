@@ -1,0 +1,34 @@
+#pragma once
+// Cities (table Villes): the places where stations broadcast and for which
+// tariffs and GRP figures are kept. The list is sorted by name, byte-wise in
+// Windows-1252 (upper case first, accented letters after 'z').
+
+#include <cstdint>
+
+#include "RecordStore.h"
+#include "Tables.h"
+
+class CVille {
+ public:
+  virtual ~CVille() = default;
+
+  std::int32_t NbHabitantsInsee = 0;  // INSEE census population
+  std::int32_t Commune = 0;           // INSEE commune code as a number
+  std::int32_t NrUnique = 0;          // numbered by the database
+  CString Libelle;
+
+  void FromRecordset(const CTblVilles& rs);
+  bool operator<(const CVille& other) const { return Libelle < other.Libelle; }
+};
+
+class CVilleList : public CRecordStore<CVille, CTblVilles> {
+ public:
+  bool Load();
+  bool Add(CVille& ville);
+  bool Modify(const CVille& ville, int index);
+  bool Delete(int index);
+
+ protected:
+  void FillRow(CTblVilles& rs, const CVille& ville) const override { rs.FromVille(ville); }
+  void SortList() override { SortByRecordOrder(); }
+};

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "Connection.h"
+#include "DaoFilter.h"
+#include "Tables.h"
+#include "TestDatabase.h"
+
+namespace {
+
+void AddTarifRow(CDaoDatabase& db, int station, int ville, const COleDateTime& debut, CByteArray grid = {}) {
+  CTblTarifs rs(&db);
+  rs.Open();
+  rs.AddNew();
+  rs.m_NrStation = station;
+  rs.m_NrVille = ville;
+  rs.m_DateDebut = debut;
+  rs.m_DateFin = debut;
+  rs.m_FraisAntenne = 335;
+  rs.m_Binary = std::move(grid);
+  rs.Update();
+}
+
+CDaoException CaughtFrom(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CDaoException& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no CDaoException";
+  return CDaoException("", "");
+}
+
+}  // namespace
+
+TEST(Dao, FindsRowsByTheStoresFiltersIncludingDatesAfter2029) {
+  TestDatabase t;
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Write);
+  AddTarifRow(db, 1, 10, COleDateTime(2001, 9, 1));
+  AddTarifRow(db, 1, 10, COleDateTime(2035, 3, 15));
+  AddTarifRow(db, 2, 10, COleDateTime(2035, 3, 15));
+  AddTarifRow(db, 1, 11, COleDateTime(2035, 3, 15));
+  AddTarifRow(db, 1, 10, COleDateTime(2035, 3, 16));
+
+  CTblTarifs rs(&db);
+  rs.Open();
+  const CString literal = DaoDateLiteral(COleDateTime(2035, 3, 15));
+  ASSERT_TRUE(rs.FindFirst(CString::Formatted("NrStation = %d AND NrVille = %d AND DateDebut = %s", 1, 10, literal.c_str())));
+  EXPECT_EQ(rs.m_DateDebut, COleDateTime(2035, 3, 15));
+  EXPECT_EQ(rs.m_NrVille, 10);
+  EXPECT_FALSE(rs.FindNext(CString::Formatted("NrStation = %d AND NrVille = %d AND DateDebut = %s", 1, 10, literal.c_str())));
+  ASSERT_TRUE(rs.FindFirst(CString::Formatted("NrStation= %d AND NrVille = %d AND DateDebut = %s", 2, 10, literal.c_str())));
+  EXPECT_EQ(rs.m_NrStation, 2);
+
+  // The two-column filter of a load walks the matches in table order.
+  std::vector<COleDateTime> dates;
+  for (bool f = rs.FindFirst("NrStation = 1 AND NrVille = 10"); f; f = rs.FindNext("NrStation = 1 AND NrVille = 10"))
+    dates.push_back(rs.m_DateDebut);
+  EXPECT_EQ(dates, (std::vector<COleDateTime>{COleDateTime(2001, 9, 1), COleDateTime(2035, 3, 15), COleDateTime(2035, 3, 16)}));
+
+  // No match: false, and the current row stays where it was.
+  ASSERT_TRUE(rs.FindFirst("NrStation = 2 AND NrVille = 10"));
+  EXPECT_FALSE(rs.FindFirst("NrStation = 9"));
+  EXPECT_EQ(rs.m_NrStation, 2);
+  EXPECT_FALSE(rs.IsEOF());
+
+  // A filter that is not understood never reaches the engine.
+  const CDaoException e = CaughtFrom([&] { rs.FindFirst("NrStation = 1 OR 1 = 1"); });
+  EXPECT_EQ(e.m_strSource.Ansi(), "Kestrane");
+}
+
+TEST(Dao, MovesThroughTheTableInInsertionOrderAndEditsInPlace) {
+  TestDatabase t;
+  t.Exec("INSERT INTO Villes (Libelle) VALUES ('Metz'), ('Albi'), ('Évry')");
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Write);
+  CTblVilles rs(&db);
+  rs.Open();
+  std::vector<std::string> names;
+  for (; !rs.IsEOF(); rs.MoveNext()) names.push_back(rs.m_Libelle.ToUtf8());
+  EXPECT_EQ(names, (std::vector<std::string>{"Metz", "Albi", "Évry"}));
+
+  ASSERT_TRUE(rs.FindFirst("NrUnique = 2"));
+  rs.Edit();
+  rs.m_Libelle = "Albi-Ville";
+  rs.m_Commune = 81004;
+  rs.Update();
+  ASSERT_TRUE(rs.FindFirst("NrUnique = 1"));
+  rs.Delete();
+  rs.Close();
+  db.Close();
+  EXPECT_EQ(t.Query("SELECT group_concat(NrUnique || ':' || Libelle || ':' || Commune, ',') FROM Villes"),
+            "2:Albi-Ville:81004,3:Évry:0");
+}
+
+TEST(Dao, AddedRowsTakeANewNumberThatIsNeverGivenAgain) {
+  TestDatabase t;
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Write);
+  CTblVilles rs(&db);
+  rs.Open();
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_TRUE(rs.IsBOF());
+  auto add = [&](const char* name) {
+    rs.AddNew();
+    rs.m_NrUnique = 999;  // never written: the database numbers the row
+    rs.m_Libelle = name;
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    return rs.m_NrUnique;
+  };
+  EXPECT_EQ(add("Lyon"), 1);
+  EXPECT_EQ(add("Nîmes"), 2);
+  ASSERT_TRUE(rs.FindFirst("NrUnique = 2"));
+  rs.Delete();
+  EXPECT_EQ(add("Œuilly"), 3);
+  EXPECT_EQ(rs.m_Libelle.ToUtf8(), "Œuilly");
+}
+
+TEST(Dao, ByteArraysLongerThanTheirBufferAreReadAndWrittenWhole) {
+  TestDatabase t;
+  CByteArray big(100000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7);
+  {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Write);
+    AddTarifRow(db, 1, 1, COleDateTime(2001, 9, 1), big);
+    AddTarifRow(db, 1, 2, COleDateTime(2001, 9, 1), {});
+  }
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Read);
+  CTblTarifs rs(&db);
+  rs.Open();
+  EXPECT_EQ(rs.m_Binary, big);
+  rs.MoveNext();
+  EXPECT_TRUE(rs.m_Binary.empty());
+  EXPECT_EQ(t.Query("SELECT typeof(\"Binary\") FROM Tarifs WHERE NrVille = 2"), "blob");  // empty, not NULL
+}
+
+TEST(Dao, AReadOnlyConnectionCannotWrite) {
+  TestDatabase t;
+  t.Exec("INSERT INTO Villes (Libelle) VALUES ('Metz')");
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Read);
+  CTblVilles rs(&db);
+  rs.Open();
+  EXPECT_THROW(rs.Edit(), CDaoException);
+  EXPECT_THROW(rs.AddNew(), CDaoException);
+  EXPECT_THROW(rs.Delete(), CDaoException);
+  EXPECT_EQ(t.Count("Villes"), 1);
+}
+
+TEST(Dao, AFileHeldByAnotherConnectionFailsPromptlyWithTheEnginesError) {
+  TestDatabase t;
+  CDaoDatabase holder;
+  OpenDatabase(holder, Access::Write);
+
+  for (Access access : {Access::Write, Access::Read}) {
+    const auto start = std::chrono::steady_clock::now();
+    const CDaoException e = CaughtFrom([&] {
+      CDaoDatabase other;
+      OpenDatabase(other, access);
+    });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(e.m_strSource.Ansi(), "SQLite");
+    EXPECT_EQ(e.m_strDescription.Ansi(), "database is locked");
+    EXPECT_EQ(e.GetErrorText().Ansi(), "SQLite,database is locked");
+    // "Promptly": the busy wait is bounded, far from a hang (not a speed goal).
+    EXPECT_LT(waited, std::chrono::seconds(5));
+  }
+  holder.Close();
+  CDaoDatabase after;
+  EXPECT_NO_THROW(OpenDatabase(after, Access::Write));
+}
+
+TEST(Dao, AMissingFileIsAnErrorAndNoFileAppears) {
+  TestDatabase t(/*createFile=*/false);
+  for (Access access : {Access::Read, Access::Write}) {
+    const CDaoException e = CaughtFrom([&] {
+      CDaoDatabase db;
+      OpenDatabase(db, access);
+    });
+    EXPECT_EQ(e.m_strSource.Ansi(), "SQLite");
+    EXPECT_EQ(e.m_strDescription.Ansi(), "unable to open database file");
+  }
+  EXPECT_FALSE(std::filesystem::exists(t.Path()));
+}
+
+TEST(Dao, AFileThatIsNotADatabaseIsRefused) {
+  TestDatabase t(/*createFile=*/false);
+  { FILE* f = std::fopen(t.Path().c_str(), "wb"); std::fputs("Standard Jet DB, not SQLite at all........", f); std::fclose(f); }
+  const CDaoException e = CaughtFrom([&] {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Read);
+  });
+  EXPECT_EQ(e.m_strDescription.Ansi(), "file is not a database");
+}
+
+TEST(Dao, GroupedChangesCommitTogetherAndAnUncommittedGroupIsRolledBackOnClose) {
+  TestDatabase t;
+  {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Write);
+    db.BeginTrans();
+    AddTarifRow(db, 1, 1, COleDateTime(2001, 9, 1));
+    db.CommitTrans();
+    db.BeginTrans();
+    AddTarifRow(db, 1, 2, COleDateTime(2001, 9, 1));
+  }
+  EXPECT_EQ(t.Count("Tarifs"), 1);
+}

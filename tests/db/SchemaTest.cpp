@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+
+#include "CDao.h"
+#include "Schema.h"
+#include "TestDatabase.h"
+
+TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
+  TestDatabase t;
+  EXPECT_EQ(t.Query("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name)"),
+            "Cibles,Formats,Grp,RemiseFinanciere,RemiseSpot,StationVilleInfo,Stations,Tarifs,Villes");
+  // The key lookups of the stores use an index, never a scan of the table.
+  EXPECT_NE(t.Query("EXPLAIN QUERY PLAN SELECT rowid FROM Tarifs WHERE NrStation = 1 AND NrVille = 2 AND "
+                    "DateDebut = '2001-09-01 00:00:00' ORDER BY rowid", 3)
+                .find("INDEX Tarifs_Cle"),
+            std::string::npos);
+}
+
+TEST(Schema, RefusesToOverwriteAnExistingFile) {
+  TestDatabase t(/*createFile=*/false);
+  { std::ofstream(t.Path()) << "precious"; }
+  EXPECT_THROW(CreateDatabaseFile(t.Path()), CDaoException);
+  std::ifstream in(t.Path());
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "precious");
+}
+
+TEST(Schema, TheCreateTool) {
+  TestDatabase t(/*createFile=*/false);
+  const QString tool = QStringLiteral(KESTRANE_CREATEDB);
+  QProcess p;
+  p.start(tool, {"--demo"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(t.Query("SELECT group_concat(NrUnique || ' ' || Libelle, ', ') FROM Stations"),
+            "1 Radio Alizé, 2 Ondes Centre, 3 Horizon FM");
+  EXPECT_EQ(t.Count("Villes"), 300);
+  EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
+  EXPECT_GE(t.Count("Cibles"), 3);
+
+  // A second run leaves the file alone and says why.
+  const auto before = std::filesystem::file_size(t.Path());
+  p.start(tool, {"--demo"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_EQ(std::filesystem::file_size(t.Path()), before);
+  EXPECT_EQ(t.Count("Villes"), 300);
+
+  p.start(tool, {"--bogus"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 2);
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "CDao.h"
+#include "COleDateTime.h"
+#include "DaoFilter.h"
+
+namespace {
+const std::vector<std::string> kTarifColumns = {"Binary", "DateDebut", "DateFin", "FraisAntenne", "NrStation", "NrVille"};
+}
+
+TEST(DaoFilter, ParsesTheFiltersOfTheStores) {
+  const DaoFilter f = ParseDaoFilter("NrStation= 3 AND NrVille = 12 AND DateDebut = #03/15/2035#", kTarifColumns);
+  ASSERT_EQ(f.terms.size(), 3u);
+  EXPECT_EQ(f.terms[0].column, 4);
+  EXPECT_EQ(std::get<std::int64_t>(f.terms[0].value), 3);
+  EXPECT_EQ(f.terms[1].column, 5);
+  EXPECT_EQ(std::get<std::int64_t>(f.terms[1].value), 12);
+  EXPECT_EQ(f.terms[2].column, 1);
+  EXPECT_EQ(std::get<std::string>(f.terms[2].value), "2035-03-15 00:00:00");
+
+  const DaoFilter g = ParseDaoFilter("[nrstation]=-7", kTarifColumns);
+  ASSERT_EQ(g.terms.size(), 1u);
+  EXPECT_EQ(std::get<std::int64_t>(g.terms[0].value), -7);
+}
+
+TEST(DaoFilter, ReadsTwoDigitYearsInTheEngineWindowAndWritesFourDigits) {
+  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #09/01/01#", kTarifColumns).terms[0].value),
+            "2001-09-01 00:00:00");
+  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #03/15/35#", kTarifColumns).terms[0].value),
+            "1935-03-15 00:00:00");
+  EXPECT_EQ(DaoDateLiteral(COleDateTime(2035, 3, 15)).Ansi(), "#03/15/2035#");
+  EXPECT_EQ(DaoDateLiteral(COleDateTime(2001, 9, 1)).Ansi(), "#09/01/2001#");
+}
+
+TEST(DaoFilter, RefusesEverythingElse) {
+  const char* refused[] = {
+      "",
+      "NrStation",
+      "NrStation = ",
+      "NrStation = 1 AND",
+      "NrStation = 1 OR 1 = 1",
+      "NrStation = 1; DROP TABLE Tarifs",
+      "NrStation = '1'",
+      "NrStation = 1 AND Inconnu = 2",
+      "Libelle = 3",
+      "NrStation <> 1",
+      "NrStation = 1.5",
+      "NrStation = 99999999999999999999",
+      "DateDebut = #02/30/2035#",
+      "DateDebut = #2035-03-15#",
+      "DateDebut = #03/15/2035",
+      "NrStation = 1 ANDNrVille = 2",
+      "(NrStation = 1)",
+      "[NrStation = 1",
+  };
+  for (const char* text : refused) {
+    try {
+      ParseDaoFilter(text, kTarifColumns);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const CDaoException& e) {
+      EXPECT_EQ(e.m_strSource.Ansi(), "Kestrane") << text;
+      EXPECT_FALSE(e.m_strDescription.IsEmpty()) << text;
+    }
+  }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Demo content for trying the program: three stations, a few audience
+// targets and the most populous communes. Each later table adds its own part.
+
+#include <string>
+#include <vector>
+
+#include "Communes.h"
+
+// Fills a freshly created database file. Throws CDaoException on failure.
+void FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes);

@@ -2,7 +2,7 @@
 # Installs the Debian packages Kestrane needs to build, test and run; only the
 # missing ones, so a machine that has them all is left alone.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libsqlite3-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libgtest-dev libgmock-dev
           xvfb xauth xdotool scrot)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,36 @@
+// kestrane: the administration program of the Ondavera rate database.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstring>
+
+#include "AdminApp.h"
+#include "MessageBox.h"
+#include "Pictures.h"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("kestrane %s\n", KESTRANE_VERSION);
+      return 0;
+    }
+  }
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kestrane"));
+  QApplication::setApplicationVersion(QStringLiteral(KESTRANE_VERSION));
+  QApplication::setWindowIcon(ApplicationIcon());
+  // The standard dialogs (file chooser, calendar, message boxes) speak French.
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTranslator);
+  InstallMessageBoxSink();
+
+  CAdminApp theApp;
+  theApp.InitInstance();
+  return 0;
+}

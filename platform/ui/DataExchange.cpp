@@ -1,0 +1,148 @@
+#include "DataExchange.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "CDialog.h"
+#include "EditLimit.h"
+#include "Message.h"
+
+namespace ddx {
+QString IntegerPrompt() { return QStringLiteral("Tapez un nombre entier."); }
+QString NumberPrompt() { return QStringLiteral("Tapez un nombre."); }
+QString PositiveIntegerPrompt() { return QStringLiteral("Veuillez entrer un entier positif."); }
+QString IntegerRangePrompt(long long min, long long max) {
+  return QStringLiteral("Tapez un nombre entier compris entre %1 et %2.").arg(min).arg(max);
+}
+QString NumberRangePrompt(double min, double max) {
+  return QStringLiteral("Tapez un nombre compris entre %1 et %2.").arg(min).arg(max);
+}
+QString MaxCharsPrompt(int n) { return QStringLiteral("Tapez %1 caractères au maximum.").arg(n); }
+}  // namespace ddx
+
+QWidget* CDataExchange::PrepareCtrl(int id) {
+  m_last = m_pDlg->GetDlgItem(id);
+  return m_last;
+}
+
+void CDataExchange::Fail(const QString& prompt) {
+  ShowMessage(prompt);
+  if (m_last) {
+    m_last->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_last)) edit->selectAll();
+  }
+  throw CDataExchangeFailure{};
+}
+
+namespace {
+
+QLineEdit* Edit(CDataExchange* pDX, int id) { return qobject_cast<QLineEdit*>(pDX->PrepareCtrl(id)); }
+
+// A whole number with optional blanks around it and an optional sign.
+bool ParseInteger(const QString& text, long long& out) {
+  const std::string s = text.trimmed().toStdString();
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool ParseNumber(const QString& text, double& out) {
+  const std::string s = text.trimmed().toStdString();
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return errno == 0 && end && *end == '\0';
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value) {
+  QLineEdit* e = Edit(pDX, id);
+  if (!e) return;
+  if (pDX->m_bSaveAndValidate)
+    value = CString::FromQString(e->text());
+  else
+    e->setText(value.ToQString());
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
+  QLineEdit* e = Edit(pDX, id);
+  if (!e) return;
+  if (!pDX->m_bSaveAndValidate) {
+    e->setText(QString::number(value));
+    return;
+  }
+  long long v = 0;
+  if (!ParseInteger(e->text(), v) || v < std::numeric_limits<std::int32_t>::min() ||
+      v > std::numeric_limits<std::int32_t>::max())
+    pDX->Fail(ddx::IntegerPrompt());
+  value = static_cast<std::int32_t>(v);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value) {
+  QLineEdit* e = Edit(pDX, id);
+  if (!e) return;
+  if (!pDX->m_bSaveAndValidate) {
+    e->setText(QString::number(value));
+    return;
+  }
+  long long v = 0;
+  if (!ParseInteger(e->text(), v) || v < 0 || v > std::numeric_limits<std::uint32_t>::max())
+    pDX->Fail(ddx::PositiveIntegerPrompt());
+  value = static_cast<std::uint32_t>(v);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, double& value) {
+  QLineEdit* e = Edit(pDX, id);
+  if (!e) return;
+  if (!pDX->m_bSaveAndValidate) {
+    e->setText(QString::number(value, 'g', 15));
+    return;
+  }
+  double v = 0;
+  if (!ParseNumber(e->text(), v)) pDX->Fail(ddx::NumberPrompt());
+  value = v;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, float& value) {
+  double d = value;
+  DDX_Text(pDX, id, d);
+  if (pDX->m_bSaveAndValidate) value = static_cast<float>(d);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value) {
+  auto* picker = qobject_cast<QDateEdit*>(pDX->PrepareCtrl(id));
+  if (!picker) return;
+  if (pDX->m_bSaveAndValidate) {
+    const QDate d = picker->date();
+    value = COleDateTime(d.year(), d.month(), d.day());
+  } else {
+    picker->setDate(QDate(value.GetYear(), value.GetMonth(), value.GetDay()));
+  }
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars) {
+  if (pDX->m_bSaveAndValidate) {
+    if (value.GetLength() > maxChars) pDX->Fail(ddx::MaxCharsPrompt(maxChars));
+  } else if (CEditLimit* limit = EditLimitOf(qobject_cast<QLineEdit*>(pDX->LastCtrl()))) {
+    limit->SetLimit(maxChars);
+  }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, std::int32_t value, std::int32_t min, std::int32_t max) {
+  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
+}
+
+void DDV_MinMaxUInt(CDataExchange* pDX, std::uint32_t value, std::uint32_t min, std::uint32_t max) {
+  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
+}
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max) {
+  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::NumberRangePrompt(min, max));
+}

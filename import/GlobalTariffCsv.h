@@ -1,0 +1,30 @@
+#pragma once
+// The global Euro tariff grid: one CSV file that prices three stations in many
+// cities at once, converted into a global tariff transfer file beside it (same
+// name, "txt" for "csv"), which CImportTarifs::ImportGlobalTransferFile loads.
+//
+// The CSV, cells separated by semicolons, is a fixed sequence of zones:
+//   header       a line beginning "Tarifs Ondavera"
+//   formats      F, then F lines "code;coefficient" (a one-character code)
+//   (2 ignored lines)
+//   time slots   n (1 to 48), the slot duration in minutes (30 to 60), then n
+//                slot lines of 21 codes: 7 days for station 1, 2, then 3
+//   (1 ignored line)
+//   periods      P, then P lines "name;coefficient"
+//   (1 ignored line)
+//   dates        D (0 to 700), then D lines "dd/mm/yyyy;period name"
+//   (1 ignored line)
+//   cities       C (1 or more), then C lines "NrVille;name;price1;price2;price3"
+// A tariff period starts at the first date and at every date whose period
+// coefficient differs from the date before it. Each slot is priced
+// trunc(format coefficient × base price × 100 × period coefficient + 0.5), in
+// hundredths of a Euro.
+
+#include "CString.h"
+#include "ImportProgress.h"
+
+// Checks the CSV zone by zone and writes the transfer file; reports 0 to 50 on
+// progress. On success outPath is the transfer file's path. False after a
+// failure whose message, if it has one, has been shown; the caller then shows
+// its own. The database is only read (to check the city numbers).
+bool ConvertGlobalTariffCsv(const CString& csvPath, CString& outPath, IImportProgress* progress);

@@ -1,0 +1,20 @@
+#pragma once
+// The two tariff import commands without their windows: the menu handlers add
+// the file dialog and the wait cursor, kestrane-import adds argument parsing.
+
+#include <vector>
+
+#include "CString.h"
+#include "ImportProgress.h"
+
+// "Import > Tarifs": each tariff transfer file in turn; a file that fails is
+// followed by "Error de chargement du fichier <path>" and the next file is
+// still imported; "Import des Tarifs Terminé" closes the run. True when every
+// file loaded.
+bool ImportTariffFiles(const std::vector<CString>& paths);
+
+// "Import Tarif" of the global import dialog: converts the CSV (progress 0 to
+// 50), then loads the transfer file written beside it (50 to 100). A failed
+// conversion adds "Problème de création fichier transfert tarif, vérifier
+// votre fichier" and loads nothing. True when both stages succeeded.
+bool ImportGlobalTariffGrid(const CString& csvPath, IImportProgress* progress);

@@ -1,0 +1,159 @@
+#include "ImportTarifs.h"
+
+#include <cstring>
+
+#include "Message.h"
+#include "TextLines.h"
+
+namespace {
+
+constexpr std::int32_t kDefaultFee = 335;
+
+// Keeps m_importing true for the length of one import, whatever way it ends.
+class ImportingScope {
+ public:
+  explicit ImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~ImportingScope() { m_flag = false; }
+  ImportingScope(const ImportingScope&) = delete;
+  ImportingScope& operator=(const ImportingScope&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+// The 48 values of one day line: each value starts at the beginning of the
+// line or after a tab; slots without a value in the line are 0.
+void ReadDayLine(std::string_view line, CGrilleJour& day) {
+  size_t start = 0;
+  int slot = 0;
+  for (; slot < kSlots; ++slot) {
+    day[slot] = static_cast<std::uint32_t>(AtoiText(line.substr(start)));  // the integer's bit pattern
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  for (++slot; slot < kSlots; ++slot) day[slot] = 0;
+}
+
+}  // namespace
+
+bool CImportTarifs::StopWriting() { return m_writer.Finish(); }
+
+bool CImportTarifs::Fail(const CString& message) {
+  StopWriting();
+  ShowMessage(message);
+  return false;
+}
+
+bool CImportTarifs::StopAfterShownError() {
+  StopWriting();
+  return false;
+}
+
+bool CImportTarifs::FailEndOfFile() { return Fail("Invalid fin du fichier!"); }
+
+bool CImportTarifs::WriteTarif(const CTarif& tarif) {
+  if (!m_writer.Write(tarif)) return false;
+  return m_importing || m_writer.Finish();
+}
+
+bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, std::int32_t& nrVille,
+                                    std::int32_t& count, bool skipEmptyLines) {
+  std::string_view line;
+  do {
+    if (!in.ReadLine(line)) return FailEndOfFile();
+  } while (skipEmptyLines && line.empty());
+  nrStation = AtoiText(line);
+  switch (m_known.FindStation(nrStation)) {
+    case Lookup::LoadFailed: return StopAfterShownError();
+    case Lookup::Missing: return Fail("Numero de la station invalide, import abandonné!");
+    case Lookup::Found: break;
+  }
+  if (!in.ReadLine(line)) return FailEndOfFile();
+  nrVille = AtoiText(line);
+  switch (m_known.FindVille(nrVille)) {
+    case Lookup::LoadFailed: return StopAfterShownError();
+    case Lookup::Missing:
+      return Fail(CString("Numero de la Ville invalide, import abandonné! / NrVille = ") +
+                  CString::Formatted("%d", nrVille));
+    case Lookup::Found: break;
+  }
+  if (!in.ReadLine(line)) return FailEndOfFile();
+  count = AtoiText(line);
+  return true;
+}
+
+// One record serves every period of the block: its grid is refilled and its
+// start date and fee overwritten; station, city and DateFin stay.
+bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count) {
+  std::string_view line;
+  for (std::int32_t period = 0; period < count; ++period) {
+    do {
+      if (!in.ReadLine(line)) return FailEndOfFile();
+    } while (line.empty());
+    COleDateTime start;
+    if (!start.ParseDateTime(line, /*dateOnly=*/true)) return Fail("Date invalide, import abandonné!");
+    tarif.DateDebut = start.DatePart();
+    for (CGrilleJour& day : tarif.Grille) {
+      if (!in.ReadLine(line)) return FailEndOfFile();
+      ReadDayLine(line, day);
+    }
+    tarif.FraisAntenne = kDefaultFee;
+    const bool lastPeriod = period == count - 1;
+    if (in.ReadLine(line)) {
+      if (!line.empty()) tarif.FraisAntenne = AtoiText(line);
+    } else if (!lastPeriod) {
+      return FailEndOfFile();
+    }
+    if (!WriteTarif(tarif)) return false;  // the writer has shown the error
+  }
+  return true;
+}
+
+bool CImportTarifs::ImportTransferFile(const CString& path) {
+  ImportingScope importing(m_importing);
+  m_known = CKnownNumbers();  // the lists as they are now, read once for this file
+  CLineReader in;
+  if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
+  std::int32_t nrStation = 0, nrVille = 0, count = 0;
+  if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/false)) return false;
+  CTarif tarif;  // both dates today: DateFin records the day of the import
+  tarif.NrStation = nrStation;
+  tarif.NrVille = nrVille;
+  if (count <= 0) return StopWriting();
+  return ReadPeriods(in, tarif, count) && StopWriting();
+}
+
+bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* progress) {
+  ImportingScope importing(m_importing);
+  m_known = CKnownNumbers();
+  CLineReader in;
+  if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
+  std::string_view line;
+  if (!in.ReadLine(line)) return FailEndOfFile();
+  const std::int32_t blocks = AtoiText(line);
+  if (blocks == 0) return true;
+  int shown = -1;
+  for (std::int32_t block = 0; block < blocks; ++block) {
+    std::int32_t nrStation = 0, nrVille = 0, count = 0;
+    // A block without periods is followed by the empty line that the
+    // canonical form puts after every count (a grid with no dates is written
+    // so): it is skipped here, where an empty line could only read as the
+    // unknown station 0.
+    if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/true)) return false;
+    CTarif tarif;  // anew per block, as the block's DateFin is the day it is read
+    tarif.NrStation = nrStation;
+    tarif.NrVille = nrVille;
+    if (count > 0 && !ReadPeriods(in, tarif, count)) return false;
+    // The second half of the bar: 50 + b / (B × 2 %), in single precision as
+    // the positions 50, 58, 66, 75, 83, 91 for six blocks show.
+    const float step = static_cast<float>(blocks) * 0.02f;
+    const float advance = static_cast<float>(block) / step;
+    const int pos = advance >= 50.0f ? 100 : 50 + static_cast<int>(advance);
+    if (pos != shown) SetProgress(progress, shown = pos);
+  }
+  if (!StopWriting()) return false;
+  SetProgress(progress, 100);
+  ShowMessage("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS");
+  return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Loading tariff transfer files into table Tarifs.
+//
+// A tariff transfer file holds one station-city block:
+//   station number / city number / N, the number of periods
+//   then per period: empty lines (skipped), the start date, seven day lines of
+//   48 tab-separated prices (Monday first, slot 0 = 05:00), and a fee line
+//   (empty: the default fee 335; the last period's may be missing).
+// A global tariff transfer file is a block count followed by that many
+// blocks; the CSV converter writes one.
+//
+// Reading rules that go beyond a well-formed file:
+// - numbers read as atoi reads them, from where the value starts to the end
+//   of the line at most (an empty cell therefore reads the next value, as
+//   atoi skips the tab);
+// - a day line with fewer than 48 values gives 0 for the missing slots, and
+//   values after the 48th are ignored: nothing is ever read outside the line;
+// - an impossible start date (31/02/2002) is refused like an unreadable one.
+
+#include "ImportProgress.h"
+#include "KnownNumbers.h"
+#include "Tarif.h"
+#include "TarifWriter.h"
+
+class CLineReader;
+
+class CImportTarifs : public CTarifList {
+ public:
+  // One tariff transfer file. True when all its periods are written (or it
+  // has none); false after a failure whose message has been shown.
+  bool ImportTransferFile(const CString& path);
+  // A global tariff transfer file; reports 50 to 100 on progress. Shows
+  // "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS" at the end.
+  bool ImportGlobalTransferFile(CString path, IImportProgress* progress);
+  // Replaces the row with the same station, city and start date, or adds one.
+  // Inside an import it writes through the import's connection; called on its
+  // own it commits at once. False after a database error, which it has shown.
+  bool WriteTarif(const CTarif& tarif);
+
+ private:
+  // Reads station, city and the period count of one block, checking both numbers.
+  bool ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, std::int32_t& nrVille, std::int32_t& count,
+                       bool skipEmptyLines);
+  // Reads and writes the count periods of one block into tarif.
+  bool ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count);
+  // Commits what was written, then shows the message and returns false.
+  bool Fail(const CString& message);
+  bool FailEndOfFile();
+  // Commits what was written after a failure whose message is already shown.
+  bool StopAfterShownError();
+  // Commits what was written; false after a database error (shown).
+  bool StopWriting();
+
+  CKnownNumbers m_known;
+  CTarifWriter m_writer;
+  bool m_importing = false;
+};

@@ -1,0 +1,317 @@
+// The global Euro tariff grid: the CSV checked zone by zone, converted into a
+// global transfer file beside it, and that file loaded block by block.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include "GlobalTariffCsv.h"
+#include "ImportCommands.h"
+#include "ImportFixture.h"
+#include "ImportTarifs.h"
+
+namespace {
+
+const QString kConversionFailed = "Problème de création fichier transfert tarif, vérifier votre fichier";
+const QString kEnd = "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS";
+
+// A small valid grid; tests change the zones they are about.
+struct GridCsv {
+  std::vector<std::string> formats = {"A;1,5", "B;2"};
+  std::string slotCount = "1", duration = "30";
+  std::vector<std::string> slotLines = {"AAAAAAABBBBBBB       "};
+  std::vector<std::string> periods = {"Basse;1", "Haute;1,2"};
+  std::vector<std::string> dates = {"01/09/2001;Basse", "02/09/2001;Haute"};
+  std::vector<std::string> cities = {"1;Ville 1;10;20;30", "2;Ville 2;12;0;5"};
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> l = {"Tarifs Ondavera;;;;", std::to_string(formats.size())};
+    l.insert(l.end(), formats.begin(), formats.end());
+    l.insert(l.end(), {"Tranches;;", ";;", slotCount, duration});
+    l.insert(l.end(), slotLines.begin(), slotLines.end());
+    l.insert(l.end(), {"Periodes;", std::to_string(periods.size())});
+    l.insert(l.end(), periods.begin(), periods.end());
+    l.insert(l.end(), {"Dates;", std::to_string(dates.size())});
+    l.insert(l.end(), dates.begin(), dates.end());
+    l.insert(l.end(), {"Villes;", std::to_string(cities.size())});
+    l.insert(l.end(), cities.begin(), cities.end());
+    return l;
+  }
+};
+
+std::string Join(const std::vector<std::string>& lines, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\r\n";
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+    parts.push_back(text.substr(start, end - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+class GlobalGridTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    AddStations(3);
+    AddVilles(2);
+  }
+  // Converts the grid and returns the transfer file's lines (empty on failure).
+  std::vector<std::string> Convert(const GridCsv& grid) {
+    const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+    CString out;
+    if (!ConvertGlobalTariffCsv(csv, out, nullptr)) return {};
+    EXPECT_EQ(out.ToUtf8(), db.Folder() + "/grille.txt");
+    return Split(ReadFile(out), '\n');
+  }
+  // The 48 prices of block b, period start p, day d, in a file of `starts` period starts.
+  static std::vector<std::string> Day(const std::vector<std::string>& lines, int starts, int b, int p, int d) {
+    return Split(lines.at(static_cast<size_t>(1 + b * (4 + 9 * starts) + 4 + 9 * p + 1 + d)), '\t');
+  }
+};
+
+// Each zone's checks, in file order: the message (some have none), then the
+// caller's; nothing is loaded and no transfer file appears.
+TEST_F(GlobalGridTest, MalformedCsvStopsWithItsZoneMessage) {
+  const std::vector<std::string> valid = GridCsv().Lines();
+  auto upTo = [&](size_t n) { return Join(valid, n); };
+  auto with = [&](size_t index, const std::string& line) {
+    std::vector<std::string> l = valid;
+    l[index] = line;
+    return Join(l, l.size());
+  };
+  struct Case {
+    std::string csv;
+    QString message;  // empty: the conversion has no message of its own
+  } cases[] = {
+      {upTo(0), "Ouverture du fichier impossible!"},
+      {with(0, "tarifs Ondavera"), "Ouverture du fichier impossible!"},
+      {upTo(1), "Erreur formats JN/TH"},
+      {upTo(3), "Erreur formats JN/TH"},
+      {upTo(4), ""},
+      {upTo(5), ""},
+      {upTo(6), "Manque Nb tranches horaires"},
+      {with(6, "0"), "Erreur Nb tranches horaires"},
+      {with(6, "49"), "Erreur Nb tranches horaires"},
+      {upTo(7), "Manque Durée tranches horaires"},
+      {with(7, "29"), "Durée tranche horaire incorrecte"},
+      {with(7, "61"), "Durée tranche horaire incorrecte"},
+      {upTo(8), "Tranches horaires défectueuses"},
+      {upTo(9), ""},
+      {upTo(10), "Erreur zone periode"},
+      {upTo(12), "Erreur zone periode JN/TH"},
+      {upTo(13), ""},
+      {upTo(14), "Manque nombre de dates"},
+      {with(14, "-1"), "Nombre de dates erroné"},
+      {with(14, "701"), "Nombre de dates erroné"},
+      {upTo(16), "Manque une date"},
+      {with(15, "1/9/01;Bass"), "Ligne date incorrecte"},
+      {with(15, "01/09/2001 Basse"), "Ligne date incorrecte"},
+      {with(15, ";01/09/2001Basse"), "Ligne date incorrecte"},
+      {with(15, "01/09/2001;Inconnue"), "Coefficient période incorrecte / 01/09/2001;Inconnue"},
+      {with(11, "Basse;-1"), "Coefficient période incorrecte / 01/09/2001;Basse"},
+      {upTo(17), ""},
+      {upTo(18), "Manque nombre de ville"},
+      {with(18, "0"), "Nombre de villes erroné"},
+      {upTo(20), "Manque infos tarif ville n° 2"},
+      {with(19, ";Ville 1;10"), "Ligne ville 1 incorrecte"},
+      {with(20, "999;Nulle part;1"), "Numero de la Ville invalide, import global abandonné! / 999;Nulle part;1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString() + " <- " + c.csv);
+    recorder.messages.clear();
+    QFile::remove(QString::fromStdString(db.Folder() + "/grille.txt"));
+    EXPECT_FALSE(ImportGlobalTariffGrid(WriteFile("grille.csv", c.csv), nullptr));
+    QStringList expected;
+    if (!c.message.isEmpty()) expected << c.message;
+    expected << kConversionFailed;
+    EXPECT_EQ(recorder.messages, expected);
+    EXPECT_EQ(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), "<missing>");
+    EXPECT_EQ(Rows(), 0);
+  }
+}
+
+TEST_F(GlobalGridTest, OnlyALowerCaseCsvExtensionIsConverted) {
+  CString out;
+  EXPECT_FALSE(ConvertGlobalTariffCsv(WriteFile("grille.CSV", Join(GridCsv().Lines(), SIZE_MAX)), out, nullptr));
+  EXPECT_EQ(recorder.messages, QStringList{"Fichier non csv !!!"});
+}
+
+// 12 × 1.5f × 1.1f: single-precision coefficients multiplied in double give
+// 1980 (a float product would round to 1979.9999). 1,5 and 1.5 are equal;
+// slotLines past the n slot lines have no code and weigh 1.
+TEST_F(GlobalGridTest, PricesMultiplyFormatBasePriceAndPeriodCoefficients) {
+  GridCsv grid;
+  grid.formats = {"A;1,5", "B;1.5", "C;2"};
+  grid.slotCount = "40";
+  grid.slotLines.assign(40, std::string(21, 'C'));
+  grid.slotLines[0] = "AAAAAAABBBBBBBCCCCCCC";
+  grid.periods = {"P;1,1"};
+  grid.dates = {"01/09/2001;P"};
+  grid.cities = {"1;Ville;12;12;12"};
+  const auto lines = Convert(grid);
+  ASSERT_FALSE(lines.empty());
+  for (int station = 0; station < 3; ++station) {
+    SCOPED_TRACE(station + 1);
+    const auto monday = Day(lines, 1, station, 0, 0);
+    const auto sunday = Day(lines, 1, station, 0, 6);
+    ASSERT_EQ(monday.size(), 48u);
+    EXPECT_EQ(monday[0], station < 2 ? "1980" : "2640");
+    EXPECT_EQ(sunday[0], station < 2 ? "1980" : "2640");
+    EXPECT_EQ(monday[39], "2640");
+    EXPECT_EQ(monday[40], "1320");  // no code: base × 100 × period
+    EXPECT_EQ(sunday[47], "1320");
+  }
+}
+
+// Slot lines by duration: 30 minutes one half-hour each, 60 minutes two
+// (semicolons dropped, lines past the 24th unused), anything else none.
+TEST_F(GlobalGridTest, SlotDurationDecidesWhichHalfHoursALineCodes) {
+  struct Case {
+    std::string duration;
+    int lines;
+    std::string slot0, slot1, slot2, slot47;
+  } cases[] = {
+      {"30", 1, "2000", "1000", "1000", "1000"},
+      {"60", 24, "2000", "2000", "3000", "3000"},
+      {"60", 30, "2000", "2000", "3000", "3000"},
+      {"45", 24, "1000", "1000", "1000", "1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.duration + " minutes, " + std::to_string(c.lines) + " lines");
+    GridCsv grid;
+    grid.formats = {"A;2", "B;3"};
+    grid.duration = c.duration;
+    grid.slotCount = std::to_string(c.lines);
+    grid.slotLines.assign(static_cast<size_t>(c.lines), "B;B;B;B;B;B;B;" + std::string(14, 'A'));
+    grid.slotLines[0] = "A;A;A;A;A;A;A;" + std::string(14, 'B');
+    grid.periods = {"P;1"};
+    grid.dates = {"01/09/2001;P"};
+    grid.cities = {"1;Ville;10;10;10"};
+    const auto monday = Day(Convert(grid), 1, 0, 0, 0);
+    ASSERT_EQ(monday.size(), 48u);
+    EXPECT_EQ(monday[0], c.slot0);
+    EXPECT_EQ(monday[1], c.slot1);
+    EXPECT_EQ(monday[2], c.slot2);
+    EXPECT_EQ(monday[47], c.slot47);
+  }
+}
+
+// A tariff period starts at the first date and wherever the coefficient
+// changes; C has A's coefficient, so it continues A's period.
+TEST_F(GlobalGridTest, PeriodStartsWhereTheCoefficientChanges) {
+  GridCsv grid;
+  grid.periods = {"A;1", "B;1,2", "C;1"};
+  grid.dates = {"01/09/2001;A", "02/09/2001;A", "03/09/2001;B", "04/09/2001;B", "05/09/2001;A", "06/09/2001;C"};
+  const auto lines = Convert(grid);
+  ASSERT_GT(lines.size(), 30u);
+  EXPECT_EQ(lines[3], "3");
+  EXPECT_EQ(lines[5], " 1/ 9/2001");
+  EXPECT_EQ(lines[14], " 3/ 9/2001");
+  EXPECT_EQ(lines[23], " 5/ 9/2001");
+}
+
+// 3 × C blocks, station 1's first, cities in CSV order; a city line's price
+// cells: missing ones are 0, those after the third are ignored.
+TEST_F(GlobalGridTest, BlocksRunStationByStationWithEachCitysBasePrices) {
+  db.Exec("INSERT INTO Villes (NrUnique, Libelle) VALUES (75, 'Paris'), (76, 'Lyon'), (77, 'Nice')");
+  GridCsv grid;
+  grid.formats = {};
+  grid.periods = {"P;1"};
+  grid.dates = {"01/09/2001;P"};
+  grid.cities = {"75;Paris;10", "76;Lyon;1;2;3;4;5", "77;Nice;;7;"};
+  const auto lines = Convert(grid);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "9");
+  const char* expected[3][3] = {{"1000", "100", "0"}, {"0", "200", "700"}, {"0", "300", "0"}};
+  for (int b = 0; b < 9; ++b) {
+    const size_t header = static_cast<size_t>(1 + b * 13);
+    EXPECT_EQ(lines[header], std::to_string(1 + b / 3));
+    EXPECT_EQ(lines[header + 1], std::to_string(75 + b % 3));
+    EXPECT_EQ(Day(lines, 1, b, 0, 0)[0], expected[b / 3][b % 3]);
+  }
+}
+
+TEST_F(GlobalGridTest, LoadsEveryBlockWithProgressAndEndMessage) {
+  GridCsv grid;
+  grid.dates = {"01/09/2001;Basse", "02/09/2001;Basse", "03/09/2001;Haute", "04/09/2001;Haute"};
+  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  for (int run = 0; run < 2; ++run) {  // pressing the button twice rewrites the same rows
+    SCOPED_TRACE(run);
+    recorder.messages.clear();
+    ProgressRecorder progress;
+    EXPECT_TRUE(ImportGlobalTariffGrid(csv, &progress));
+    EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50, 50, 58, 66, 75, 83, 91, 100}));
+    EXPECT_EQ(recorder.messages, QStringList{kEnd});
+    EXPECT_EQ(Rows(), 12);
+  }
+  // Ville 2, base 12, station 1, period "Haute" (1,2), format A (1,5), Monday 05:00.
+  EXPECT_EQ(Price(1, 2, "2001-09-03", 0, 0), 2160);
+  EXPECT_EQ(Column(1, 2, "2001-09-03", "FraisAntenne"), "335");
+  EXPECT_EQ(Column(3, 1, "2001-09-01", "DateFin"), TodayIso() + " 00:00:00");
+}
+
+TEST_F(GlobalGridTest, MissingStationStopsAfterTheBlocksOfTheStationsBeforeIt) {
+  db.Exec("DELETE FROM Stations WHERE NrUnique = 2");
+  EXPECT_FALSE(ImportGlobalTariffGrid(WriteFile("grille.csv", Join(GridCsv().Lines(), SIZE_MAX)), nullptr));
+  EXPECT_EQ(recorder.messages, QStringList{"Numero de la station invalide, import abandonné!"});
+  EXPECT_EQ(Rows(), 4);  // station 1: 2 cities × 2 periods
+  EXPECT_EQ(db.Query("SELECT count(*) FROM Tarifs WHERE NrStation <> 1"), "0");
+}
+
+// With no dates every block has 0 periods; the empty line that follows each
+// count is skipped, so the grid loads (nothing) to its end.
+TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
+  GridCsv grid;
+  grid.dates = {};
+  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  EXPECT_TRUE(ImportGlobalTariffGrid(csv, nullptr));
+  EXPECT_EQ(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), "6\n1\n1\n0\n\n1\n2\n0\n\n2\n1\n0\n\n2\n2\n0\n\n3\n1\n0\n\n3\n2\n0\n\n");
+  EXPECT_EQ(recorder.messages, QStringList{kEnd});
+  EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(GlobalGridTest, ImpossibleDateIsWrittenAsIsAndRefusedByTheLoader) {
+  GridCsv grid;
+  grid.dates = {"31/02/2002;Basse"};
+  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  EXPECT_FALSE(ImportGlobalTariffGrid(csv, nullptr));
+  EXPECT_EQ(Split(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), '\n')[5], "31/ 2/2002");
+  EXPECT_EQ(recorder.messages, QStringList{"Date invalide, import abandonné!"});
+  EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(GlobalGridTest, TransferFileBlockCountsAndTheLastFeeLine) {
+  const std::string block2 = "2\n1\n1\n" + PeriodText("01/09/2001", 5, nullptr);  // no fee line at the very end
+  struct Case {
+    std::string file;
+    bool ok;
+    std::vector<int> positions;
+    QStringList messages;
+    long long rows;
+  } cases[] = {
+      {"0\n", true, {}, {}, 0},
+      {"-1\n", true, {100}, {kEnd}, 0},
+      {"2\n1\n1\n1\n" + PeriodText("01/09/2001", 1, "500") + block2, true, {50, 75, 100}, {kEnd}, 2},
+      {"3\n1\n1\n1\n" + PeriodText("01/09/2001", 1, "500") + block2, false, {50, 66}, {"Invalid fin du fichier!"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 20));
+    db.Exec("DELETE FROM Tarifs");
+    recorder.messages.clear();
+    ProgressRecorder progress;
+    EXPECT_EQ(CImportTarifs().ImportGlobalTransferFile(WriteFile("global.txt", c.file), &progress), c.ok);
+    EXPECT_EQ(progress.positions, c.positions);
+    EXPECT_EQ(recorder.messages, c.messages);
+    EXPECT_EQ(Rows(), c.rows);
+  }
+  EXPECT_EQ(Column(1, 1, "2001-09-01", "FraisAntenne"), "500");
+  EXPECT_EQ(Column(2, 1, "2001-09-01", "FraisAntenne"), "335");
+}
+
+}  // namespace

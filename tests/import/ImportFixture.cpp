@@ -1,0 +1,56 @@
+#include "ImportFixture.h"
+
+#include <QFile>
+
+#include "COleDateTime.h"
+
+void ImportTest::AddStations(int count) {
+  for (int i = 1; i <= count; ++i) db.Exec("INSERT INTO Stations (Libelle) VALUES ('Station " + std::to_string(i) + "')");
+}
+
+void ImportTest::AddVilles(int count) {
+  for (int i = 1; i <= count; ++i) db.Exec("INSERT INTO Villes (Libelle) VALUES ('Ville " + std::to_string(i) + "')");
+}
+
+CString ImportTest::WriteFile(const std::string& name, const std::string& content) const {
+  const std::string path = db.Folder() + "/" + name;
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), static_cast<qint64>(content.size())) < 0)
+    ADD_FAILURE() << "cannot write " << path;
+  return CString::FromUtf8(path);
+}
+
+std::string ImportTest::ReadFile(const CString& path) const {
+  QFile file(QString::fromStdString(path.ToUtf8()));
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll().toStdString();
+}
+
+std::string ImportTest::Column(int station, int ville, const std::string& isoDate, const std::string& column) const {
+  return db.Query("SELECT " + column + " FROM Tarifs WHERE NrStation = " + std::to_string(station) +
+                  " AND NrVille = " + std::to_string(ville) + " AND DateDebut = '" + isoDate + " 00:00:00'");
+}
+
+long long ImportTest::Price(int station, int ville, const std::string& isoDate, int day, int slot) const {
+  const int offset = 1 + 192 * day + 4 * slot;  // substr counts from 1
+  const std::string hex = Column(station, ville, isoDate, "hex(substr(\"Binary\", " + std::to_string(offset) + ", 4))");
+  if (hex.size() != 8) return -1;
+  long long value = 0;
+  for (int b = 3; b >= 0; --b) value = value * 256 + std::stoll(hex.substr(static_cast<size_t>(2 * b), 2), nullptr, 16);
+  return value;
+}
+
+std::string DayLine(long long first) {
+  std::string line;
+  for (int s = 0; s < 48; ++s) line += std::to_string(first + s) + (s < 47 ? "\t" : "");
+  return line;
+}
+
+std::string PeriodText(const std::string& date, long long base, const char* feeLine) {
+  std::string text = date + "\r\n";
+  for (int d = 0; d < 7; ++d) text += DayLine(base + 100 * d) + "\r\n";
+  if (feeLine) text += std::string(feeLine) + "\r\n";
+  return text;
+}
+
+std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }

@@ -1,0 +1,35 @@
+#include "StderrProgress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+StderrProgress::StderrProgress()
+    : m_terminal(isatty(STDERR_FILENO) == 1), m_sink([this](const QString& text) { Message(text); }) {}
+
+StderrProgress::~StderrProgress() {
+  if (m_terminal && m_last >= 0) std::fputc('\n', stderr);
+}
+
+void StderrProgress::SetPos(int percent) {
+  if (percent == m_last) return;
+  m_last = percent;
+  if (m_terminal)
+    DrawBar();
+  else
+    std::fprintf(stderr, "%d%%\n", percent);
+  std::fflush(stderr);
+}
+
+void StderrProgress::DrawBar() const {
+  constexpr int kWidth = 40;
+  const int filled = m_last * kWidth / 100;
+  std::fprintf(stderr, "\r[%-*.*s] %3d%%", kWidth, filled, "########################################", m_last);
+}
+
+void StderrProgress::Message(const QString& text) {
+  if (m_terminal && m_last >= 0) std::fputs("\r\033[K", stderr);  // the message replaces the bar's line
+  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  if (m_terminal && m_last >= 0) DrawBar();
+  std::fflush(stderr);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Import progress and messages on stderr: on a terminal a bar redrawn in
+// place, and messages printed on their own line above it; otherwise (a log
+// file, a pipe) one "NN%" line per new position.
+
+#include "ImportProgress.h"
+#include "Message.h"
+
+class StderrProgress : public IImportProgress {
+ public:
+  StderrProgress();
+  ~StderrProgress() override;
+  StderrProgress(const StderrProgress&) = delete;
+  StderrProgress& operator=(const StderrProgress&) = delete;
+
+  void SetPos(int percent) override;
+
+ private:
+  void Message(const QString& text);
+  void DrawBar() const;
+
+  bool m_terminal;
+  int m_last = -1;
+  ScopedMessageSink m_sink;
+};

@@ -1,0 +1,63 @@
+// kestrane-import: the tariff imports of the window program, for batch use.
+//
+//   kestrane-import tarifs FILE...        tariff transfer files
+//   kestrane-import grille-euro FILE.csv  global Euro tariff grid
+//
+// The database is "ondavera.mdb" in the current directory. Every message the
+// window program would show goes to stderr, one per line, in the same words.
+// Exit status: 0 when every file loaded, 1 when one failed, 2 on a usage error.
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CString.h"
+#include "ImportCommands.h"
+#include "StderrProgress.h"
+
+namespace {
+
+constexpr int kLoaded = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int Usage(std::FILE* out) {
+  std::fputs(
+      "Usage : kestrane-import tarifs FICHIER...\n"
+      "        kestrane-import grille-euro FICHIER.csv\n"
+      "Importe dans ondavera.mdb (dossier courant) des fichiers de transfert de tarifs,\n"
+      "ou une grille tarifaire globale en euros (CSV), convertie d'abord en un fichier\n"
+      "de transfert .txt à côté du CSV. Les messages et l'avancement s'affichent sur la\n"
+      "sortie d'erreur. Code de retour : 0 si tout est chargé, 1 si un fichier a échoué,\n"
+      "2 si la commande est mal formée.\n\n"
+      "Usage: kestrane-import tarifs FILE...\n"
+      "       kestrane-import grille-euro FILE.csv\n"
+      "Imports tariff transfer files, or a global Euro tariff grid (CSV, first converted\n"
+      "into a .txt transfer file beside it), into ondavera.mdb in the current directory.\n"
+      "Messages and progress go to stderr. Exit status: 0 when every file loaded, 1 when\n"
+      "a file failed, 2 on a usage error.\n",
+      out);
+  return out == stdout ? kLoaded : kUsage;
+}
+
+// File names arrive in the system's UTF-8; the importers keep Windows-1252.
+CString PathArgument(const char* arg) { return CString::FromUtf8(arg); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
+  if (argc < 3) return Usage(stderr);
+  const char* command = argv[1];
+  if (std::strcmp(command, "tarifs") == 0) {
+    std::vector<CString> paths;
+    for (int i = 2; i < argc; ++i) paths.push_back(PathArgument(argv[i]));
+    StderrProgress output;  // no progress here, but the same message lines
+    return ImportTariffFiles(paths) ? kLoaded : kFailed;
+  }
+  if (std::strcmp(command, "grille-euro") == 0 && argc == 3) {
+    StderrProgress progress;
+    return ImportGlobalTariffGrid(PathArgument(argv[2]), &progress) ? kLoaded : kFailed;
+  }
+  return Usage(stderr);
+}

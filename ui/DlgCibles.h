@@ -1,0 +1,11 @@
+#pragma once
+// The audience targets editor, dialog 139 "Cibles" (menu command 32774):
+// targets are sorted by name and their names may be longer than a city's.
+
+#include "Cible.h"
+#include "ReferenceEditor.h"
+
+class CDlgCibles : public CReferenceEditor<CCible, CCibleList> {
+ public:
+  explicit CDlgCibles(QWidget* parent = nullptr);
+};

@@ -1,5 +1,6 @@
 #include "GlobalTariffCsv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -251,10 +252,10 @@ class CsvReader {
 
 // Writes the transfer file in its canonical form through one buffer: a global
 // grid is over a million periods of 336 prices, so numbers are formatted with
-// to_chars rather than a printf call each.
+// to_chars straight into the buffer rather than a printf call each.
 class TransferWriter {
  public:
-  explicit TransferWriter(std::FILE* file) : m_file(file) { m_buffer.reserve(kFlushAt + 4096); }
+  explicit TransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
 
   bool Write(const GlobalGrid& grid) {
     float slotCoef[kStations][kDays][kSlots];
@@ -268,7 +269,8 @@ class TransferWriter {
     for (int s = 0; s < kStations; ++s) {
       for (const City& city : grid.cities) {
         Number(s + 1), Char('\n'), Number(city.nrVille), Char('\n');
-        Number(static_cast<std::int64_t>(grid.starts.size())), Text("\n\n");
+        Number(static_cast<std::int64_t>(grid.starts.size())), Char('\n'), Char('\n');
+        if (!FlushWhenFull()) return false;
         for (const PeriodStart& start : grid.starts) {
           Text(start.dateText), Char('\n');
           for (int d = 0; d < kDays; ++d) {
@@ -276,9 +278,9 @@ class TransferWriter {
               Number(SlotPrice(slotCoef[s][d][t], city.basePrice[static_cast<size_t>(s)], start.coefficient));
               Char(t + 1 < kSlots ? '\t' : '\n');
             }
+            if (!FlushWhenFull()) return false;
           }
           Char('\n');  // the empty fee line: the loader gives the default fee
-          if (m_buffer.size() >= kFlushAt && !Flush()) return false;
         }
       }
     }
@@ -286,23 +288,30 @@ class TransferWriter {
   }
 
  private:
+  // A day line is at most 48 × 12 bytes, a block header or date line far less.
   static constexpr size_t kFlushAt = 1 << 16;
+  static constexpr size_t kHeadroom = 1 << 12;
 
-  void Char(char c) { m_buffer.push_back(c); }
-  void Text(std::string_view text) { m_buffer.append(text); }
-  void Number(std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    m_buffer.append(digits, result.ptr);
+  void Char(char c) { m_buffer[m_used++] = c; }
+  void Text(const std::string& text) {
+    const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes
+    text.copy(m_buffer.data() + m_used, n);
+    m_used += n;
   }
+  void Number(std::int64_t value) {
+    char* at = m_buffer.data() + m_used;
+    m_used += static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - at);
+  }
+  bool FlushWhenFull() { return m_used < kFlushAt || Flush(); }
   bool Flush() {
-    const bool ok = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) == m_buffer.size();
-    m_buffer.clear();
+    const bool ok = std::fwrite(m_buffer.data(), 1, m_used, m_file) == m_used;
+    m_used = 0;
     return ok;
   }
 
   std::FILE* m_file;
-  std::string m_buffer;
+  std::vector<char> m_buffer;
+  size_t m_used = 0;
 };
 
 bool WriteTransferFile(const GlobalGrid& grid, const CString& path) {

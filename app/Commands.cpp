@@ -1,6 +1,9 @@
 #include "Commands.h"
 
 #include "AdminApp.h"
+#include "DlgCibles.h"
+#include "DlgStations.h"
+#include "DlgVilles.h"
 
 template <class TDialog>
 std::function<void()> RunEditor(CAdminApp& app) {
@@ -10,6 +13,9 @@ std::function<void()> RunEditor(CAdminApp& app) {
   };
 }
 
-void RegisterCommands(CAdminApp& /*app*/, std::map<int, std::function<void()>>& /*handlers*/) {
+void RegisterCommands(CAdminApp& app, std::map<int, std::function<void()>>& handlers) {
   // Editors and imports are added here as they are built.
+  handlers[32771] = RunEditor<CDlgVilles>(app);
+  handlers[32772] = RunEditor<CDlgStations>(app);
+  handlers[32774] = RunEditor<CDlgCibles>(app);
 }

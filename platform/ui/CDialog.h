@@ -51,10 +51,10 @@ class CDialog : public QDialog {
   virtual void OnOK();
   virtual void OnCancel();
 
-  // Connects a button's click to a handler.
-  template <class Handler>
-  void OnClicked(int id, Handler handler) {
-    ConnectClicked(id, [this, handler] { (this->*handler)(); });
+  // Connects a button's click to a handler of the derived dialog.
+  template <class TDialog>
+  void OnClicked(int id, void (TDialog::*handler)()) {
+    ConnectClicked(id, [this, handler] { (static_cast<TDialog*>(this)->*handler)(); });
   }
 
   void accept() override { OnOK(); }

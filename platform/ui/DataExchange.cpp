@@ -68,7 +68,7 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   if (pDX->m_bSaveAndValidate)
     value = CString::FromQString(e->text());
   else
-    e->setText(value.ToQString());
+    SetEditText(e, value.ToQString());
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
@@ -130,8 +130,8 @@ void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value) {
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars) {
   if (pDX->m_bSaveAndValidate) {
     if (value.GetLength() > maxChars) pDX->Fail(ddx::MaxCharsPrompt(maxChars));
-  } else if (CEditLimit* limit = EditLimitOf(qobject_cast<QLineEdit*>(pDX->LastCtrl()))) {
-    limit->SetLimit(maxChars);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(pDX->LastCtrl())) {
+    SetEditLimit(edit, maxChars);
   }
 }
 

@@ -90,7 +90,7 @@ QWidget* CreateControl(QWidget* parent, const DialogControl& c, QButtonGroup*& r
   if (k == "edit") {
     auto* e = new QLineEdit(parent);
     if (c.Has("right")) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setValidator(new CEditLimit(e, c.Has("number")));
+    if (c.Has("number")) e->setValidator(new CDigitsOnly(e));
     return e;
   }
   if (k == "listbox") {

@@ -1,17 +1,35 @@
 #include "EditLimit.h"
 
 #include <QLineEdit>
+#include <QVariant>
 
-CEditLimit::CEditLimit(QLineEdit* edit, bool digitsOnly) : QValidator(edit), m_edit(edit), m_digitsOnly(digitsOnly) {}
+namespace {
 
-QValidator::State CEditLimit::validate(QString& input, int& /*pos*/) const {
-  if (m_digitsOnly)
-    for (QChar c : input)
-      if (!c.isDigit()) return Invalid;
-  if (m_limit >= 0 && input.size() > m_limit && input.size() > m_edit->text().size()) return Invalid;
+constexpr const char* kLimitProperty = "kestraneLimit";
+constexpr int kNoLimit = 32767;  // QLineEdit's own default
+
+void ApplyLimit(QLineEdit* edit) {
+  const QVariant limit = edit->property(kLimitProperty);
+  if (limit.isValid()) edit->setMaxLength(std::max(limit.toInt(), static_cast<int>(edit->text().size())));
+}
+
+}  // namespace
+
+QValidator::State CDigitsOnly::validate(QString& input, int& /*pos*/) const {
+  for (QChar c : input)
+    if (!c.isDigit()) return Invalid;
   return Acceptable;
 }
 
-CEditLimit* EditLimitOf(QLineEdit* edit) {
-  return edit ? dynamic_cast<CEditLimit*>(const_cast<QValidator*>(edit->validator())) : nullptr;
+void SetEditText(QLineEdit* edit, const QString& text) {
+  edit->setMaxLength(kNoLimit);
+  edit->setText(text);
+  ApplyLimit(edit);
+}
+
+void SetEditLimit(QLineEdit* edit, int characters) {
+  if (!edit->property(kLimitProperty).isValid())
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { ApplyLimit(edit); });
+  edit->setProperty(kLimitProperty, characters);
+  ApplyLimit(edit);
 }

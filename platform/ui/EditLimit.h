@@ -1,25 +1,22 @@
 #pragma once
 // The edit styles of the dialogs: digits only, and a limit on what the user
 // may type. The limit never cuts text the program puts in the field: a stored
-// name longer than the limit is shown whole (and the data exchange then refuses
-// it when it is read back), but the user cannot make the text longer.
+// name longer than the limit is shown whole (and the data exchange refuses it
+// when it is read back), but the user cannot make the text longer.
 
+#include <QString>
 #include <QValidator>
 
 class QLineEdit;
 
-class CEditLimit : public QValidator {
+class CDigitsOnly : public QValidator {
  public:
-  CEditLimit(QLineEdit* edit, bool digitsOnly);
-  void SetLimit(int characters) { m_limit = characters; }
-  int Limit() const { return m_limit; }
+  explicit CDigitsOnly(QObject* parent) : QValidator(parent) {}
   State validate(QString& input, int& pos) const override;
-
- private:
-  QLineEdit* m_edit;
-  bool m_digitsOnly;
-  int m_limit = -1;  // -1: no limit
 };
 
-// The validator of an edit built from a template (nullptr for other widgets).
-CEditLimit* EditLimitOf(QLineEdit* edit);
+// Puts text in the field, whatever its length.
+void SetEditText(QLineEdit* edit, const QString& text);
+// Lets the user type at most `characters`, or no more than the field holds
+// when the program put a longer text there.
+void SetEditLimit(QLineEdit* edit, int characters);

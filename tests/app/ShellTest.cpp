@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AdminApp.h"
+#include "AdminDlg.h"
+#include "Menu.h"
+#include "TestDatabase.h"
+
+namespace {
+
+struct Item {
+  int id;
+  QString text;
+  bool separator;
+};
+
+std::vector<std::pair<QString, std::vector<Item>>> MenuOf(const QMenuBar* bar) {
+  std::vector<std::pair<QString, std::vector<Item>>> out;
+  for (QAction* top : bar->actions()) {
+    std::vector<Item> items;
+    for (QAction* a : top->menu()->actions())
+      items.push_back({a->isSeparator() ? 0 : a->objectName().toInt(), a->text(), a->isSeparator()});
+    out.emplace_back(top->text(), items);
+  }
+  return out;
+}
+
+// Closes the modal dialog that the next event loop shows, with its OK button.
+void ClickOkOfNextModal(QString* caption, QString* text) {
+  QTimer::singleShot(0, [caption, text] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    *caption = modal->windowTitle();
+    for (QLabel* l : modal->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) *text = l->text();
+    QTest::mouseClick(modal->findChild<QPushButton*>("1"), Qt::LeftButton);
+  });
+}
+
+}  // namespace
+
+TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
+  CAdminApp app;
+  CAdminDlg dlg(&app);
+  dlg.Create();
+  EXPECT_EQ(dlg.windowTitle(), "Administration");
+  const auto menu = MenuOf(dlg.MenuBar());
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_EQ(menu[0].first, "&Base de données");
+  EXPECT_EQ(menu[1].first, "&Import");
+  EXPECT_EQ(menu[2].first, "&?");
+  const std::vector<std::pair<int, const char*>> base = {
+      {32771, "&Villes"}, {32772, "&Stations"}, {32774, "&Cibles"}, {32773, "&Tarifs"}, {32775, "&Grp"},
+      {32778, "&Formats"}, {32776, "&Remise Financiere"}, {32777, "R&emise Spot"}, {32781, "&Mail/Fax Villes-Stations"}};
+  ASSERT_EQ(menu[0].second.size(), base.size());
+  for (size_t i = 0; i < base.size(); ++i) {
+    EXPECT_EQ(menu[0].second[i].id, base[i].first);
+    EXPECT_EQ(menu[0].second[i].text, QString::fromUtf8(base[i].second));
+  }
+  ASSERT_EQ(menu[1].second.size(), 4u);
+  EXPECT_EQ(menu[1].second[0].id, 32779);
+  EXPECT_EQ(menu[1].second[0].text, "&Tarifs");
+  EXPECT_EQ(menu[1].second[1].id, 32782);
+  EXPECT_EQ(menu[1].second[1].text, "Tarifs Grille Euro");
+  EXPECT_TRUE(menu[1].second[2].separator);
+  EXPECT_EQ(menu[1].second[3].id, 32780);
+  EXPECT_EQ(menu[1].second[3].text, "&Grps");
+  EXPECT_EQ(menu[2].second[0].text, "&A propos de kestrane...");
+
+  // A command is enabled exactly when it has a handler; Mail/Fax stays grayed.
+  for (const auto& [title, items] : menu) {
+    for (const Item& item : items) {
+      if (item.separator || item.id == IDM_ABOUTBOX) continue;
+      EXPECT_EQ(FindMenuCommand(dlg.MenuBar(), item.id)->isEnabled(), item.id != 32781 && app.HasHandler(item.id))
+          << item.id;
+    }
+  }
+  EXPECT_FALSE(FindMenuCommand(dlg.MenuBar(), 32781)->isEnabled());
+}
+
+TEST(MainWindow, AboutBoxOpensAndClosesWithOk) {
+  CAdminApp app;
+  CAdminDlg dlg(&app);
+  dlg.Create();
+  dlg.show();
+  QString caption, text;
+  ClickOkOfNextModal(&caption, &text);
+  FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
+  EXPECT_EQ(caption, "A propos de kestrane");
+  EXPECT_EQ(text, "kestrane version 1.0a");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(MainWindow, EnterAndEscapeEndIt) {
+  for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    CAdminApp app;
+    CAdminDlg dlg(&app);
+    dlg.Create();
+    dlg.show();
+    QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), key == Qt::Key_Return ? IDOK : IDCANCEL);
+  }
+}

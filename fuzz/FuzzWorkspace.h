@@ -1,0 +1,18 @@
+#pragma once
+// The world a fuzz target runs in: a private folder as the current directory,
+// holding an "ondavera.mdb" with stations 1 to 3 and cities 1 to 5, and no
+// message output. Inputs are written there as files, as the importers read
+// files.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "CString.h"
+
+// Sets the workspace up on first use; returns the path of fileName in it,
+// after writing the bytes to it.
+CString WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size);
+
+// Empties table Tarifs now and then, so the database stays small.
+void TrimFuzzDatabase();

@@ -2,6 +2,7 @@
 
 #include "AdminApp.h"
 #include "DlgCibles.h"
+#include "DlgImportTarifGlobal.h"
 #include "DlgStations.h"
 #include "DlgVilles.h"
 
@@ -18,4 +19,6 @@ void RegisterCommands(CAdminApp& app, std::map<int, std::function<void()>>& hand
   handlers[32771] = RunEditor<CDlgVilles>(app);
   handlers[32772] = RunEditor<CDlgStations>(app);
   handlers[32774] = RunEditor<CDlgCibles>(app);
+  handlers[32779] = RunTariffFileImport;
+  handlers[32782] = RunEditor<CDlgImportTarifGlobal>(app);
 }

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "DlgImportTarifGlobal.h"
+#include "FileDialog.h"
+#include "TestDatabase.h"
+
+namespace {
+
+// Two cities, two slot lines of format A (×1.5), and four dates in two
+// periods (×1, then ×1.2): 3 stations × 2 cities = 6 blocks of 2 periods.
+const char* const kGrid =
+    "Tarifs Ondavera;;;\n"
+    "1\nA;1,5\n-\n-\n"
+    "2\n30\nAAAAAAAAAAAAAAAAAAAAA\nAAAAAAAAAAAAAAAAAAAAA\n-\n"
+    "2\nP1;1\nP2;1,2\n-\n"
+    "4\n01/09/2001;P1\n02/09/2001;P1\n03/09/2001;P2\n04/09/2001;P2\n-\n"
+    "2\n1;Paris;10;20;30\n2;Lyon;11;21;31\n";
+
+class ImportDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Exec("INSERT INTO Stations (Libelle) VALUES ('A'), ('B'), ('C')");
+    db.Exec("INSERT INTO Villes (Libelle) VALUES ('Paris'), ('Lyon')");
+  }
+  CString Write(const std::string& name, const std::string& text) {
+    const std::string path = db.Folder() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return CString::FromUtf8(path);
+  }
+  TestDatabase db;
+  MessageRecorder recorder;
+};
+
+}  // namespace
+
+TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt100) {
+  const CString csv = Write("grille.csv", kGrid);
+  CDlgImportTarifGlobal dlg;
+  dlg.Create();
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "IMPORT TARIF GLOBAL STATIONS/VILLES");
+  EXPECT_FALSE(dlg.GetDlgItem(1)->isVisible());
+  EXPECT_FALSE(dlg.GetDlgItem(2)->isVisible());
+  std::vector<int> seen;
+  QObject::connect(dlg.m_progress, &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
+  ScopedFileChooser chooser([&] { return std::vector<CString>{Write("autre.csv", "pas une grille\n"), csv}; });
+
+  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+
+  EXPECT_EQ(recorder.messages, QStringList("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS"));
+  EXPECT_EQ(seen, (std::vector<int>{5, 10, 15, 20, 30, 50, 58, 66, 75, 83, 91, 100}));
+  EXPECT_EQ(db.Count("Tarifs"), 12);
+  // Station 1 in Paris, Monday 05:00 of the second period: 10 × 1.5 × 100 × 1.2.
+  EXPECT_EQ(db.Query("SELECT hex(substr(\"Binary\", 1, 4)) FROM Tarifs WHERE NrStation = 1 AND NrVille = 1 "
+                     "AND DateDebut = '2001-09-03 00:00:00'"),
+            "08070000");
+  EXPECT_TRUE(std::ifstream(db.Folder() + "/grille.txt").good());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(dlg.isVisible());  // the dialog stays open for another import
+}
+
+TEST_F(ImportDialogTest, CancellingTheFileDialogDoesNothing) {
+  CDlgImportTarifGlobal dlg;
+  dlg.Create();
+  dlg.show();
+  ScopedFileChooser chooser([] { return std::vector<CString>{}; });
+  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+  EXPECT_TRUE(recorder.messages.isEmpty());
+  EXPECT_EQ(dlg.m_progress->value(), 0);
+  EXPECT_EQ(db.Count("Tarifs"), 0);
+}
+
+TEST_F(ImportDialogTest, ABadGridShowsItsMessageThenTheConversionFailure) {
+  const CString csv = Write("grille.csv", "tarifs Ondavera\n");
+  CDlgImportTarifGlobal dlg;
+  dlg.Create();
+  ScopedFileChooser chooser([&] { return std::vector<CString>{csv}; });
+  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+  EXPECT_EQ(recorder.messages, QStringList({"Ouverture du fichier impossible!",
+                                            "Problème de création fichier transfert tarif, vérifier votre fichier"}));
+  EXPECT_EQ(db.Count("Tarifs"), 0);
+}
+
+TEST_F(ImportDialogTest, TariffFileCommandGoesOnAfterAFailedFile) {
+  std::string day;
+  for (int s = 0; s < 48; ++s) day += std::to_string(100 + s) + (s < 47 ? "\t" : "\n");
+  std::string period = "01/09/2001\n";
+  for (int d = 0; d < 7; ++d) period += day;
+  const CString bad = Write("bad.txt", "1\n999\n1\n" + period);
+  const CString good = Write("good.txt", "2\n1\n1\n\n" + period + "400\n");
+  ScopedFileChooser chooser([&] { return std::vector<CString>{bad, good}; });
+
+  RunTariffFileImport();
+
+  EXPECT_EQ(recorder.messages,
+            QStringList({"Numero de la Ville invalide, import abandonné! / NrVille = 999",
+                         "Error de chargement du fichier " + bad.ToQString(), "Import des Tarifs Terminé"}));
+  EXPECT_EQ(db.Query("SELECT NrStation || ' ' || NrVille || ' ' || FraisAntenne FROM Tarifs"), "2 1 400");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  recorder.messages.clear();
+  ScopedFileChooser cancel([] { return std::vector<CString>{}; });
+  RunTariffFileImport();
+  EXPECT_TRUE(recorder.messages.isEmpty());
+}

@@ -1,13 +1,19 @@
 #include "Demo.h"
 
-#include "Tables.h"
-#include "Ville.h"
-#include "Station.h"
+#include <cmath>
+
 #include "Cible.h"
+#include "Station.h"
+#include "Tables.h"
+#include "Tarif.h"
+#include "Ville.h"
 
 namespace {
 
 constexpr size_t kDemoCities = 300;
+// The largest cities get tariff periods for every demo station.
+constexpr size_t kTariffCities = 10;
+constexpr std::int32_t kDemoFee = 335;
 
 // The global tariff grid always names stations 1, 2 and 3, so the demo
 // creates exactly those first.
@@ -15,14 +21,77 @@ const char* const kStations[] = {"Radio Alizé", "Ondes Centre", "Horizon FM"};
 const char* const kTargets[] = {"Ensemble 13 ans et +", "Ménagères 15-49", "Hommes 25-59", "Jeunes 15-24",
                                 "CSP+ 25-49"};
 
+// Inserts one row and returns the number the database gave it.
 template <class TBinding, class TRecord>
-void Insert(CDaoDatabase& db, const TRecord& record, void (TBinding::*fill)(const TRecord&)) {
+std::int32_t Insert(CDaoDatabase& db, const TRecord& record, void (TBinding::*fill)(const TRecord&)) {
   TBinding rs(&db);
   rs.Open();
   rs.AddNew();
   (rs.*fill)(record);
   rs.Update();
+  rs.SetBookmark(rs.GetLastModifiedBookmark());
+  const std::int32_t number = rs.m_NrUnique;
   rs.Close();
+  return number;
+}
+
+// Share of the breakfast price for each half hour of a weekday: the morning
+// show (07:00-09:00) sells best, then the evening drive (17:00-19:00); the
+// night, up to 05:00 the next morning, is cheap.
+double SlotShare(int slot) {
+  const int hour = 5 + slot / 2;  // runs past midnight: 24 is 00:00
+  if (hour < 6) return 0.35;
+  if (hour < 7) return 0.70;
+  if (hour < 9) return 1.00;
+  if (hour < 12) return 0.55;
+  if (hour < 14) return 0.60;
+  if (hour < 17) return 0.45;
+  if (hour < 19) return 0.80;
+  if (hour < 21) return 0.40;
+  if (hour < 24) return 0.22;
+  return 0.10;
+}
+
+// Weekends draw fewer listeners: Saturday sells at 75 %, Sunday at 60 %.
+double DayShare(int day) { return day == 5 ? 0.75 : day == 6 ? 0.60 : 1.0; }
+
+// A week of prices in hundredths of a euro, rounded to 50 cents.
+CSemaine<std::uint32_t> DemoWeek(double breakfastPrice) {
+  CSemaine<std::uint32_t> week;
+  for (int d = 0; d < kDays; ++d)
+    for (int s = 0; s < kSlots; ++s)
+      week[static_cast<size_t>(d)][s] =
+          static_cast<std::uint32_t>(std::lround(breakfastPrice * SlotShare(s) * DayShare(d) / 50.0) * 50);
+  return week;
+}
+
+// Periods of each station in each of the largest cities: prices fall with
+// the city's rank and the station's reach, and rise about 4 % a period.
+void AddDemoTariffs(CDaoDatabase& db, const std::vector<std::int32_t>& stations,
+                    const std::vector<std::int32_t>& cities) {
+  const COleDateTime starts[] = {COleDateTime(2024, 1, 8), COleDateTime(2024, 9, 2), COleDateTime(2025, 1, 6)};
+  const double stationReach[] = {1.0, 0.8, 0.65};
+  CTblTarifs tarifs(&db);
+  tarifs.Open();
+  for (size_t st = 0; st < stations.size(); ++st) {
+    for (size_t c = 0; c < cities.size(); ++c) {
+      const double cityPrice = 18000.0 * (1.0 - 0.06 * static_cast<double>(c)) * stationReach[st % 3];
+      const size_t periods = (st + c) % 2 == 0 ? 3 : 2;  // not every pair has the latest period
+      for (size_t p = 0; p < periods; ++p) {
+        CTarif t;
+        t.NrStation = stations[st];
+        t.NrVille = cities[c];
+        t.DateDebut = starts[p];
+        t.DateFin = COleDateTime::Today();
+        t.Grille = DemoWeek(cityPrice * std::pow(1.04, static_cast<double>(p)));
+        t.FraisAntenne = kDemoFee;
+        tarifs.AddNew();
+        tarifs.FromTarif(t);
+        tarifs.Update();
+      }
+    }
+  }
+  tarifs.Close();
 }
 
 }  // namespace
@@ -31,16 +100,18 @@ void FillDemoDatabase(const std::string& path, const std::vector<Commune>& commu
   CDaoDatabase db;
   db.Open(CString::FromUtf8(path), /*bExclusive=*/true, /*bReadOnly=*/false);
   db.BeginTrans();
+  std::vector<std::int32_t> stationNumbers;
   for (const char* name : kStations) {
     CStation s;
     s.Libelle = name;
-    Insert(db, s, &CTblStations::FromStation);
+    stationNumbers.push_back(Insert(db, s, &CTblStations::FromStation));
   }
   for (const char* name : kTargets) {
     CCible c;
     c.Libelle = name;
     Insert(db, c, &CTblCibles::FromCible);
   }
+  std::vector<std::int32_t> largestCities;
   CTblVilles villes(&db);
   villes.Open();
   for (const Commune& commune : MostPopulous(communes, kDemoCities)) {
@@ -51,8 +122,13 @@ void FillDemoDatabase(const std::string& path, const std::vector<Commune>& commu
     villes.AddNew();
     villes.FromVille(v);
     villes.Update();
+    if (largestCities.size() < kTariffCities) {
+      villes.SetBookmark(villes.GetLastModifiedBookmark());
+      largestCities.push_back(villes.m_NrUnique);
+    }
   }
   villes.Close();
+  AddDemoTariffs(db, stationNumbers, largestCities);
   db.CommitTrans();
   db.Close();
 }

@@ -106,3 +106,25 @@ class CRecordStore {
     m_array.push_back(record);
   }
 };
+
+// The stores of the tables the database numbers itself (Villes, Stations,
+// Cibles): rows are found by "NrUnique = %d", an added record takes back the
+// number the row was given, and kSorted says whether the list keeps the
+// records' own order after every operation or the database's row order.
+template <class TRecord, class TBinding, bool kSorted>
+class CNumberedStore : public CRecordStore<TRecord, TBinding> {
+ public:
+  bool Load() { return this->LoadRows(); }
+  bool Add(TRecord& record) { return this->AddRow(record, /*takeBack=*/true, kSorted); }
+  bool Modify(const TRecord& record, int index) { return this->ModifyRow(record, index, KeyOf(index), kSorted); }
+  bool Delete(int index) { return this->DeleteRow(index, KeyOf(index), kSorted); }
+
+ protected:
+  void SortList() override {
+    if constexpr (kSorted) this->SortByRecordOrder();
+  }
+
+ private:
+  // The key the entry at the position is stored under, not the changed record's.
+  CString KeyOf(int index) const { return CString::Formatted("NrUnique = %d", this->GetAt(index).NrUnique); }
+};

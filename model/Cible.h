@@ -18,14 +18,7 @@ class CCible {
   bool operator<(const CCible& other) const { return Libelle < other.Libelle; }
 };
 
-class CCibleList : public CRecordStore<CCible, CTblCibles> {
- public:
-  bool Load();
-  bool Add(CCible& cible);
-  bool Modify(const CCible& cible, int index);
-  bool Delete(int index);
-
+class CCibleList : public CNumberedStore<CCible, CTblCibles, /*kSorted=*/true> {
  protected:
   void FillRow(CTblCibles& rs, const CCible& cible) const override { rs.FromCible(cible); }
-  void SortList() override { SortByRecordOrder(); }
 };

@@ -18,13 +18,7 @@ class CStation {
   void FromRecordset(const CTblStations& rs);
 };
 
-class CStationList : public CRecordStore<CStation, CTblStations> {
- public:
-  bool Load();
-  bool Add(CStation& station);
-  bool Modify(const CStation& station, int index);
-  bool Delete(int index);
-
+class CStationList : public CNumberedStore<CStation, CTblStations, /*kSorted=*/false> {
  protected:
   void FillRow(CTblStations& rs, const CStation& station) const override { rs.FromStation(station); }
 };

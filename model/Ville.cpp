@@ -13,15 +13,3 @@ void CTblVilles::FromVille(const CVille& ville) {
   m_Commune = ville.Commune;
   m_NbHabitantsInsee = ville.NbHabitantsInsee;
 }
-
-bool CVilleList::Load() { return LoadRows(); }
-
-bool CVilleList::Add(CVille& ville) { return AddRow(ville, /*takeBack=*/true, /*sortAfter=*/true); }
-
-bool CVilleList::Modify(const CVille& ville, int index) {
-  return ModifyRow(ville, index, CString::Formatted("NrUnique = %d", GetAt(index).NrUnique), /*sortAfter=*/true);
-}
-
-bool CVilleList::Delete(int index) {
-  return DeleteRow(index, CString::Formatted("NrUnique = %d", GetAt(index).NrUnique), /*sortAfter=*/true);
-}

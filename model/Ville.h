@@ -21,14 +21,7 @@ class CVille {
   bool operator<(const CVille& other) const { return Libelle < other.Libelle; }
 };
 
-class CVilleList : public CRecordStore<CVille, CTblVilles> {
- public:
-  bool Load();
-  bool Add(CVille& ville);
-  bool Modify(const CVille& ville, int index);
-  bool Delete(int index);
-
+class CVilleList : public CNumberedStore<CVille, CTblVilles, /*kSorted=*/true> {
  protected:
   void FillRow(CTblVilles& rs, const CVille& ville) const override { rs.FromVille(ville); }
-  void SortList() override { SortByRecordOrder(); }
 };

@@ -20,7 +20,8 @@
 #include "BenchUtil.h"
 #include "Communes.h"
 #include "Connection.h"
-#include "ImportCommands.h"
+#include "GlobalTariffCsv.h"
+#include "ImportTarifs.h"
 #include "Message.h"
 #include "Schema.h"
 #include "Tarif.h"
@@ -134,10 +135,13 @@ int main(int argc, char** argv) {
 
   int messages = 0;
   bool ok = false;
-  const double ours = MedianMs(1, [&] {
-    ScopedMessageSink quiet([&](const QString&) { ++messages; });
-    ok = ImportGlobalTariffGrid("grille.csv", nullptr);
-  });
+  // The two stages of ImportGlobalTariffGrid, timed apart.
+  ScopedMessageSink quiet([&](const QString&) { ++messages; });
+  CString transferPath;
+  const double convertMs = MedianMs(1, [&] { ok = ConvertGlobalTariffCsv("grille.csv", transferPath, nullptr); });
+  const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
+  const double ours = convertMs + loadMs;
+  std::printf("conversion %.0f ms, loading %.0f ms\n", convertMs, loadMs);
   sqlite3* db = nullptr;
   sqlite3_open(kDatabaseFile, &db);
   sqlite3_stmt* count = nullptr;

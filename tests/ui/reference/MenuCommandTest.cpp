@@ -1,0 +1,56 @@
+// The menu of the main window opens each reference editor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "AdminApp.h"
+#include "AdminDlg.h"
+#include "Menu.h"
+#include "TestDatabase.h"
+
+namespace {
+
+TEST(ReferenceMenuCommands, EachOpensItsEditorOverTheMainWindow) {
+  const struct {
+    int command;
+    QString caption;
+  } cases[] = {{32771, "Villes"}, {32772, "Stations"}, {32774, "Cibles"}};
+  TestDatabase db;
+  db.Exec("INSERT INTO Villes (Libelle) VALUES ('Metz'); INSERT INTO Stations (Libelle) VALUES ('Azur FM');"
+          "INSERT INTO Cibles (Libelle) VALUES ('Femmes 25-49 ans')");
+  MessageRecorder messages;
+  CAdminApp app;
+  CAdminDlg main(&app);
+  app.SetMainWindow(&main);
+  main.Create();
+  main.show();
+
+  for (const auto& c : cases) {
+    QAction* action = FindMenuCommand(main.MenuBar(), c.command);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    QString caption;
+    int lines = -1;
+    bool modalOverMain = false;
+    // Runs inside the editor's modal loop: look at it, then close it with Escape.
+    QTimer::singleShot(0, [&] {
+      QWidget* editor = QApplication::activeModalWidget();
+      if (!editor) return;
+      caption = editor->windowTitle();
+      if (auto* list = editor->findChild<QListWidget*>("1026")) lines = list->count();
+      modalOverMain = editor->isModal() && editor->parentWidget() == &main;
+      QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    action->trigger();
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(modalOverMain);
+  }
+  EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+}  // namespace

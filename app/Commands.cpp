@@ -4,6 +4,7 @@
 #include "DlgCibles.h"
 #include "DlgImportTarifGlobal.h"
 #include "DlgStations.h"
+#include "DlgTarifs.h"
 #include "DlgVilles.h"
 
 template <class TDialog>
@@ -19,6 +20,7 @@ void RegisterCommands(CAdminApp& app, std::map<int, std::function<void()>>& hand
   handlers[32771] = RunEditor<CDlgVilles>(app);
   handlers[32772] = RunEditor<CDlgStations>(app);
   handlers[32774] = RunEditor<CDlgCibles>(app);
+  handlers[32773] = RunEditor<CDlgTarifs>(app);
   handlers[32779] = RunTariffFileImport;
   handlers[32782] = RunEditor<CDlgImportTarifGlobal>(app);
 }

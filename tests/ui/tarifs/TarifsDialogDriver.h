@@ -1,0 +1,39 @@
+#pragma once
+// Drives the tariff editor the way a user does: clicks and keys on controls
+// found by their ids. Also builds the stored periods the scenarios start from.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "DlgTarifs.h"
+
+// A period whose slot s of day d costs Price(d, s), so every value on screen
+// tells which day and slot it came from.
+CTarif MakeTarif(std::int32_t nrStation, std::int32_t nrVille, COleDateTime start, std::int32_t fee);
+std::uint32_t Price(int day, int slot);
+// Writes the period through the store, as any earlier session would have.
+void StoreTarif(const CTarif& tarif);
+
+class TarifsDialogDriver {
+ public:
+  TarifsDialogDriver();  // builds and shows the dialog
+  CDlgTarifs& dlg() { return *m_dlg; }
+
+  void Click(int id);
+  void ClickDay(int day);              // radio 1013 + day
+  void Type(int id, const QString& digits);  // replaces the edit's text, as typed
+  void Key(int id, int key);           // a key on the control with that id
+  QString Text(int id) const;          // an edit's text
+  QDate Date() const;                  // the start date on screen
+  bool Enabled(int id) const;
+  bool Checked(int id) const;
+  std::set<int> EnabledIds() const;    // among every control the user can use
+
+ private:
+  std::unique_ptr<CDlgTarifs> m_dlg;
+};
+
+// Every id of dialog 135 that the user can operate.
+std::set<int> AllControlIds();

@@ -1,0 +1,206 @@
+#include "DlgTarifs.h"
+
+#include <QComboBox>
+
+#include "Message.h"
+#include "PeriodEditorIds.h"
+
+CDlgTarifs::CDlgTarifs(QWidget* parent)
+    : CDialog(IDD_TARIFS, parent),
+      m_grid(*this, *this, kPrixMax),
+      m_pager(*this, m_current, [this] { return m_tarifs.GetSize(); }) {}
+
+// Without a station or a city there is no pair to show a tariff for: the
+// dialog ends before it appears.
+bool CDlgTarifs::OnInitDialog() {
+  if (!m_stations.Load() || m_stations.GetSize() == 0) {
+    ShowMessage("Il faut créer au moins une Station");
+    EndDialog(0);
+    return false;
+  }
+  if (!m_villes.Load() || m_villes.GetSize() == 0) {
+    ShowMessage("Il faut créer au moins une Ville");
+    EndDialog(0);
+    return false;
+  }
+
+  m_grid.Attach();
+  m_pager.Attach([this] {
+    Show();
+    EnableControls();
+  });
+  OnClicked(IDC_MODIFIER, &CDlgTarifs::OnModifier);
+  OnClicked(IDC_AJOUTER, &CDlgTarifs::OnAjouter);
+  OnClicked(IDC_MEMORISER, &CDlgTarifs::OnMemoriser);
+  OnClicked(IDC_SUPPRIMER_PERIODE, &CDlgTarifs::OnSupprimerPeriode);
+  // The fee edit has no change handler: typing a fee only changes the text,
+  // never the mode, so "Mémoriser" after "Ajouter" always adds.
+
+  FillChoosers();
+  connect(Item<QComboBox>(IDC_VILLE), &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeVille);
+  connect(Item<QComboBox>(IDC_STATION), &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeStation);
+
+  m_nrStation = m_stations[0].NrUnique;
+  m_nrVille = m_villes[0].NrUnique;
+  LoadPeriods();
+  return true;
+}
+
+// The drop-downs list the names in list order, so a position in a drop-down
+// is the position in its list.
+void CDlgTarifs::FillChoosers() {
+  Filling([this] {
+    auto* villes = Item<QComboBox>(IDC_VILLE);
+    for (const CVille& ville : m_villes.m_array) villes->addItem(ville.Libelle.ToQString());
+    villes->setCurrentIndex(0);
+    auto* stations = Item<QComboBox>(IDC_STATION);
+    for (const CStation& station : m_stations.m_array) stations->addItem(station.Libelle.ToQString());
+    stations->setCurrentIndex(0);
+  });
+}
+
+void CDlgTarifs::DoDataExchange(CDataExchange* pDX) {
+  DDX_DateTimeCtrl(pDX, IDC_DEBUT, m_screenDate);
+  m_grid.Exchange(pDX);
+  DDX_Text(pDX, IDC_FRAIS_ANTENNE, m_screenFee);
+  DDV_MinMaxInt(pDX, m_screenFee, 0, kFraisMax);
+}
+
+// A new pair drops any edit in progress without a question.
+void CDlgTarifs::LoadPeriods() {
+  m_modifying = false;
+  m_adding = false;
+  m_tarifs.Load(m_nrStation, m_nrVille);  // after a failure, the periods read before it
+  m_current = m_tarifs.GetSize() > 0 ? 0 : -1;
+  m_grid.SelectDay(0);
+  Show();
+  EnableControls();
+}
+
+void CDlgTarifs::OnSelchangeVille(int index) {
+  if (IsFilling() || index < 0 || index >= m_villes.GetSize()) return;
+  m_nrVille = m_villes[index].NrUnique;
+  LoadPeriods();
+}
+
+void CDlgTarifs::OnSelchangeStation(int index) {
+  if (IsFilling() || index < 0 || index >= m_stations.GetSize()) return;
+  m_nrStation = m_stations[index].NrUnique;
+  LoadPeriods();
+}
+
+// The edited period while editing, else the current one; a pair without
+// periods shows today, an empty day and the usual fee.
+void CDlgTarifs::Show() {
+  const CTarif* source = IsEditing() ? &m_edited : m_current >= 0 ? &m_tarifs[m_current] : nullptr;
+  if (source) {
+    m_screenDate = source->DateDebut;
+    m_grid.ShowDay(source->Grille);
+    m_screenFee = source->FraisAntenne;
+  } else {
+    m_screenDate = COleDateTime::GetCurrentTime();
+    m_grid.ShowZeros();
+    m_screenFee = kFraisParDefaut;
+  }
+  UpdateData(false);
+}
+
+// Only the current day comes from the screen; the other six days and the
+// end date keep what the edited period holds.
+bool CDlgTarifs::TakeScreen() {
+  if (!IsEditing()) return true;
+  if (!UpdateData(true)) return false;
+  m_edited.DateDebut = m_screenDate;
+  m_grid.TakeDay(m_edited.Grille);
+  m_edited.FraisAntenne = m_screenFee;
+  return true;
+}
+
+void CDlgTarifs::EnableControls() {
+  const bool editing = IsEditing();
+  const bool browsing = !editing;
+  const bool onPeriod = m_current >= 0;
+  EnableItem(IDC_DEBUT, editing);
+  m_grid.Enable(editing || onPeriod, editing);
+  EnableItem(IDC_FRAIS_ANTENNE, editing);
+  EnableItem(IDC_SUPPRIMER_PERIODE, m_modifying || (browsing && onPeriod));
+  EnableItem(IDC_MODIFIER, browsing && onPeriod);
+  m_pager.Enable(browsing);
+  EnableItem(IDC_AJOUTER, browsing);
+  EnableItem(IDC_MEMORISER, editing);
+  EnableItem(IDOK, browsing);
+  EnableItem(IDCANCEL, editing);
+}
+
+void CDlgTarifs::OnModifier() {
+  if (m_current < 0 || IsEditing()) return;
+  m_modifying = true;
+  m_edited = m_tarifs[m_current];
+  Show();
+  EnableControls();
+}
+
+// The new period keeps the grid and fee the edited period last held; only
+// its key and dates are set. The current period stays, for "Annuler".
+void CDlgTarifs::OnAjouter() {
+  if (IsEditing()) return;
+  m_adding = true;
+  const COleDateTime now = COleDateTime::GetCurrentTime();
+  m_edited.DateDebut = now;
+  m_edited.DateFin = now;
+  m_edited.NrStation = m_nrStation;
+  m_edited.NrVille = m_nrVille;
+  m_grid.SelectDay(0);
+  Show();
+  EnableControls();
+}
+
+// Writes the edit. A failed check or a failed write keeps the mode; the
+// screen is not shown again, so it keeps the values just written.
+void CDlgTarifs::OnMemoriser() {
+  if (m_modifying) {
+    if (!TakeScreen()) return;
+    if (m_tarifs.Modify(m_edited, m_current)) m_modifying = false;
+  } else if (m_adding) {
+    if (!TakeScreen()) return;
+    if (m_tarifs.Add(m_edited)) {
+      m_adding = false;
+      m_current = m_tarifs.GetSize() - 1;  // added periods stand last until the next load
+    }
+  }
+  EnableControls();
+}
+
+// Deletes at once, without confirmation, and only from browse mode.
+void CDlgTarifs::OnSupprimerPeriode() {
+  if (IsEditing() || m_current < 0) return;
+  if (!m_tarifs.Delete(m_current)) return;
+  if (m_current > 0)
+    --m_current;
+  else if (m_tarifs.GetSize() == 0)
+    m_current = -1;
+  m_grid.SelectDay(0);
+  Show();
+  EnableControls();
+}
+
+// "Annuler" abandons the edit (the edited period keeps what was typed);
+// in browse mode it closes.
+void CDlgTarifs::OnCancel() {
+  if (!IsEditing()) {
+    CDialog::OnCancel();
+    return;
+  }
+  m_modifying = false;
+  m_adding = false;
+  Show();
+  EnableControls();
+}
+
+// OK (button or Enter) closes from browse mode only, and only when every
+// screen value passes its check, even though the fields are disabled: a
+// stored price beyond the editor's range keeps the dialog open.
+void CDlgTarifs::OnOK() {
+  if (IsEditing()) return;
+  CDialog::OnOK();
+}

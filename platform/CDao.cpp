@@ -186,8 +186,9 @@ void DFX_Binary(CDaoFieldExchange* pFX, const char* column, CByteArray& value, i
   } else if (value.empty()) {
     Check(pFX->m_stmt, sqlite3_bind_zeroblob(pFX->m_stmt, pFX->m_param++, 0));  // empty, not NULL
   } else {
+    // The field outlives the statement's step (Update resets it at once): no copy.
     Check(pFX->m_stmt, sqlite3_bind_blob(pFX->m_stmt, pFX->m_param++, value.data(), static_cast<int>(value.size()),
-                                         SQLITE_TRANSIENT));
+                                         SQLITE_STATIC));
   }
 }
 
@@ -208,6 +209,8 @@ void CDaoRecordset::Describe() {
   fx.m_names = &names;
   DoFieldExchange(&fx);
   m_columns.clear();
+  m_columnNames = names;
+  m_findSql.clear();
   m_selectList = "rowid";
   for (const std::string& n : names) {
     if (!IsPlainIdentifier(n)) ThrowLayerError(CString::Formatted("Nom de colonne incorrect : %s", n.c_str()));
@@ -227,6 +230,8 @@ void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int /*nOptions*/) {
   Describe();
   m_open = true;
   m_aliasKnown = false;
+  m_insertSql.clear();
+  m_updateSql.clear();
   m_lastModified = 0;
   m_editMode = EditMode::none;
   try {
@@ -283,7 +288,7 @@ bool CDaoRecordset::StepCursor() {
   return false;
 }
 
-bool CDaoRecordset::StartCursor(const std::string& key, const std::string& sql, const std::vector<Param>& params) {
+bool CDaoRecordset::StartCursor(std::string key, const std::string& sql, const std::vector<Param>& params) {
   ResetCursor();
   sqlite3_stmt* stmt = Prepare(sql);
   int index = 1;
@@ -298,7 +303,7 @@ bool CDaoRecordset::StartCursor(const std::string& key, const std::string& sql, 
     if (rc != SQLITE_OK) m_pDatabase->ThrowEngineError(rc);
   }
   m_cursor = stmt;
-  m_cursorKey = key;
+  m_cursorKey = std::move(key);
   return StepCursor();
 }
 
@@ -328,30 +333,33 @@ void CDaoRecordset::MoveNext() {
 
 bool CDaoRecordset::FindFrom(const CString& filter, bool after) {
   if (!m_open) ThrowLayerError("Recordset non ouvert");
-  std::vector<std::string> names;
-  for (const Column& c : m_columns) names.push_back(c.name);
-  const DaoFilter parsed = ParseDaoFilter(filter, names);
+  const DaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
   m_editMode = EditMode::none;
-  const std::string key = "find:" + filter.Ansi();
+  std::string key = "find:" + filter.Ansi();
   if (after && m_cursor && m_cursorKey == key) {
     // Same filter as the find before, nothing written since: step on.
-    if (StepCursor()) return true;
-    return false;
+    return StepCursor();
   }
-  std::string where;
+  // The statement depends on the filter's columns only; its values are bound.
+  std::string shape = after ? "after" : "first";
   std::vector<Param> params;
   for (const DaoFilterTerm& t : parsed.terms) {
-    if (!where.empty()) where += " AND ";
+    shape += ',' + std::to_string(t.column);
     params.emplace_back(std::visit([](const auto& v) { return Param(v); }, t.value));
-    where += Quoted(m_columns[static_cast<size_t>(t.column)].name) + " = ?" + std::to_string(params.size());
   }
-  if (after) {
-    params.emplace_back(m_current);
-    where += " AND rowid > ?" + std::to_string(params.size());
+  std::string& sql = m_findSql[shape];
+  if (sql.empty()) {
+    std::string where;
+    int n = 0;
+    for (const DaoFilterTerm& t : parsed.terms)
+      where += (where.empty() ? "" : " AND ") + Quoted(m_columnNames[static_cast<size_t>(t.column)]) + " = ?" +
+               std::to_string(++n);
+    if (after) where += " AND rowid > ?" + std::to_string(++n);
+    sql = "SELECT " + m_selectList + " FROM " + Quoted(m_table) + " WHERE " + where + " ORDER BY rowid";
   }
+  if (after) params.emplace_back(m_current);
   const std::int64_t before = m_current;
-  const bool found =
-      StartCursor(key, "SELECT " + m_selectList + " FROM " + Quoted(m_table) + " WHERE " + where + " ORDER BY rowid", params);
+  const bool found = StartCursor(std::move(key), sql, params);
   if (found) {
     m_bof = m_eof = false;
   } else {
@@ -411,16 +419,16 @@ void CDaoRecordset::FindRowidAlias() {
   m_aliasKnown = true;
 }
 
-void CDaoRecordset::Update() {
-  if (m_editMode == EditMode::none) ThrowLayerError("Update sans AddNew ni Edit");
+// The row-writing statements depend only on the bound columns: built once per
+// open recordset, then reused for every row of an import.
+void CDaoRecordset::BuildWriteStatements() {
   FindRowidAlias();
-  ResetCursor();
-  int skip = -1;
   std::string columns, values, assignments;
   int n = 0;
+  m_skipIndex = -1;
   for (size_t i = 0; i < m_columns.size(); ++i) {
     if (m_columns[i].rowidAlias) {
-      skip = static_cast<int>(i);
+      m_skipIndex = static_cast<int>(i);
       continue;
     }
     ++n;
@@ -430,19 +438,27 @@ void CDaoRecordset::Update() {
     values += (values.empty() ? "" : ", ") + param;
     assignments += (assignments.empty() ? "" : ", ") + q + " = " + param;
   }
+  m_writtenColumns = n;
+  m_insertSql = "INSERT INTO " + Quoted(m_table) + " (" + columns + ") VALUES (" + values + ")";
+  m_updateSql = "UPDATE " + Quoted(m_table) + " SET " + assignments + " WHERE rowid = ?" + std::to_string(n + 1);
+}
+
+void CDaoRecordset::Update() {
+  if (m_editMode == EditMode::none) ThrowLayerError("Update sans AddNew ni Edit");
+  if (m_insertSql.empty()) BuildWriteStatements();
+  ResetCursor();
   const bool adding = m_editMode == EditMode::add;
-  const std::string sql = adding ? "INSERT INTO " + Quoted(m_table) + " (" + columns + ") VALUES (" + values + ")"
-                                 : "UPDATE " + Quoted(m_table) + " SET " + assignments + " WHERE rowid = ?" +
-                                       std::to_string(n + 1);
-  sqlite3_stmt* stmt = Prepare(sql);
+  sqlite3_stmt* stmt = Prepare(adding ? m_insertSql : m_updateSql);
   CDaoFieldExchange fx;
   fx.m_nOperation = CDaoFieldExchange::bindParams;
   fx.m_stmt = stmt;
-  fx.m_skipIndex = skip;
+  fx.m_skipIndex = m_skipIndex;
   DoFieldExchange(&fx);
-  if (!adding && sqlite3_bind_int64(stmt, n + 1, m_current) != SQLITE_OK) m_pDatabase->ThrowEngineError(SQLITE_ERROR);
+  if (!adding && sqlite3_bind_int64(stmt, m_writtenColumns + 1, m_current) != SQLITE_OK)
+    m_pDatabase->ThrowEngineError(SQLITE_ERROR);
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);  // bound text and blobs belong to the fields
   if (rc != SQLITE_DONE) m_pDatabase->ThrowEngineError(rc);
   m_lastModified = adding ? sqlite3_last_insert_rowid(m_pDatabase->Handle()) : m_current;
   m_editMode = EditMode::none;

@@ -139,20 +139,26 @@ class CDaoRecordset {
 
   void Describe();
   void FindRowidAlias();
+  void BuildWriteStatements();
   sqlite3_stmt* Prepare(const std::string& sql);
   void ResetCursor();
   // Steps the cursor: loads the row and returns true, or returns false at its end.
   bool StepCursor();
   using Param = std::variant<std::int64_t, std::string>;
   // Starts a cursor on sql with its parameters and steps it once.
-  bool StartCursor(const std::string& key, const std::string& sql, const std::vector<Param>& params);
+  bool StartCursor(std::string key, const std::string& sql, const std::vector<Param>& params);
   bool FindFrom(const CString& filter, bool after);
   void RequireCurrentRow(const char* action) const;
   [[noreturn]] void ThrowLayerError(const CString& description) const;
 
   std::string m_table;
   std::vector<Column> m_columns;
+  std::vector<std::string> m_columnNames;
+  std::map<std::string, std::string> m_findSql;  // by the filter's columns
   bool m_aliasKnown = false;
+  std::string m_insertSql, m_updateSql;
+  int m_writtenColumns = 0;
+  int m_skipIndex = -1;
   std::string m_selectList;
   std::map<std::string, sqlite3_stmt*> m_statements;
   sqlite3_stmt* m_cursor = nullptr;

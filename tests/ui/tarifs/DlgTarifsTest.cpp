@@ -93,6 +93,28 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"Add", 1, 1009, Ids({1001, 1002, 1003, 1020, 1022, 3, IDCANCEL, 1072}, {kDayIds, kSlotIds})}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Paging keeps the day on screen and shows it for the period reached.
+TEST_F(DlgTarifsTest, PagingShowsThePeriodReachedOnTheSameDay) {
+  StoreThreePeriods();
+  TarifsDialogDriver ui;
+  ui.ClickDay(2);
+  const struct {
+    int button;
+    QDate date;
+    const char* fee;
+  } steps[] = {{1008, QDate(2025, 1, 6), "300"},
+               {1006, QDate(2024, 6, 3), "200"},
+               {1005, QDate(2024, 1, 8), "100"},
+               {1007, QDate(2024, 6, 3), "200"}};
+  for (const auto& step : steps) {
+    ui.Click(step.button);
+    EXPECT_EQ(ui.Date(), step.date) << step.button;
+    EXPECT_EQ(ui.Text(1072), step.fee) << step.button;
+    EXPECT_TRUE(ui.Checked(1015)) << step.button;
+    EXPECT_EQ(ui.Text(1023), QString::number(Price(2, 0))) << step.button;
+  }
+}
+
 TEST_F(DlgTarifsTest, DayButtonsShowThatDayOfTheCurrentPeriod) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;

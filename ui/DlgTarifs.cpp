@@ -5,6 +5,18 @@
 #include "Message.h"
 #include "PeriodEditorIds.h"
 
+namespace {
+
+const char* const kPeriodeDisparue =
+    "Cette période n'existe plus dans la base : la modification n'a pas été enregistrée.";
+
+bool SameTarif(const CTarif& a, const CTarif& b) {
+  return a.NrStation == b.NrStation && a.NrVille == b.NrVille && a.DateDebut == b.DateDebut &&
+         a.DateFin == b.DateFin && a.Grille == b.Grille && a.FraisAntenne == b.FraisAntenne;
+}
+
+}  // namespace
+
 CDlgTarifs::CDlgTarifs(QWidget* parent)
     : CDialog(IDD_TARIFS, parent),
       m_grid(*this, *this, kPrixMax),
@@ -160,7 +172,15 @@ void CDlgTarifs::OnAjouter() {
 void CDlgTarifs::OnMemoriser() {
   if (m_modifying) {
     if (!TakeScreen()) return;
-    if (m_tarifs.Modify(m_edited, m_current)) m_modifying = false;
+    if (m_tarifs.Modify(m_edited, m_current)) {
+      // The store succeeds without writing when another program deleted the
+      // row meanwhile; saying so, and staying in modify mode, keeps the user
+      // from believing the prices were saved.
+      if (SameTarif(m_tarifs[m_current], m_edited))
+        m_modifying = false;
+      else
+        ShowMessage(kPeriodeDisparue);
+    }
   } else if (m_adding) {
     if (!TakeScreen()) return;
     if (m_tarifs.Add(m_edited)) {

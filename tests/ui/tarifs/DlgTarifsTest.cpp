@@ -421,6 +421,21 @@ TEST_F(DlgTarifsTest, FailedWriteKeepsModifyMode) {
   EXPECT_FALSE(ui.Enabled(kMemoriser));
 }
 
+// A row deleted by another program cannot take the change: the editor says
+// so and stays in modify mode instead of showing the prices as saved.
+TEST_F(DlgTarifsTest, ModifyOfARowDeletedMeanwhileIsNotReportedAsSaved) {
+  StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
+  TarifsDialogDriver ui;
+  ui.Click(1071);
+  ui.Type(1072, "500");
+  db.Exec("DELETE FROM Tarifs");
+  ui.Click(kMemoriser);
+  EXPECT_EQ(messages.messages,
+            QStringList{QStringLiteral("Cette période n'existe plus dans la base : la modification n'a pas été enregistrée.")});
+  EXPECT_TRUE(ui.Enabled(kMemoriser));
+  EXPECT_EQ(db.Count("Tarifs"), 0);
+}
+
 struct OpeningCase {
   const char* name;
   const char* sql;

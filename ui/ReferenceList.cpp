@@ -71,4 +71,9 @@ class TabStopDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-void InstallReferenceListDelegate(QListWidget* list) { list->setItemDelegate(new TabStopDelegate(list)); }
+// The list box has no horizontal scroll bar: a name too long for it is clipped
+// at the border, as the list box itself would.
+void InstallReferenceListDelegate(QListWidget* list) {
+  list->setItemDelegate(new TabStopDelegate(list));
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}

@@ -1,5 +1,7 @@
 #include "Demo.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Cible.h"
@@ -112,6 +114,10 @@ void FillDemoDatabase(const std::string& path, const std::vector<Commune>& commu
     Insert(db, c, &CTblCibles::FromCible);
   }
   std::vector<std::int32_t> largestCities;
+  // The editors open on the city whose name sorts first: give it tariffs too,
+  // so the tariff editor opens on something to look at.
+  CString firstName;
+  std::int32_t firstCity = 0;
   CTblVilles villes(&db);
   villes.Open();
   for (const Commune& commune : MostPopulous(communes, kDemoCities)) {
@@ -122,12 +128,16 @@ void FillDemoDatabase(const std::string& path, const std::vector<Commune>& commu
     villes.AddNew();
     villes.FromVille(v);
     villes.Update();
-    if (largestCities.size() < kTariffCities) {
+    const bool sortsFirst = firstCity == 0 || v.Libelle < firstName;
+    if (largestCities.size() < kTariffCities || sortsFirst) {
       villes.SetBookmark(villes.GetLastModifiedBookmark());
-      largestCities.push_back(villes.m_NrUnique);
+      if (largestCities.size() < kTariffCities) largestCities.push_back(villes.m_NrUnique);
+      if (sortsFirst) firstName = v.Libelle, firstCity = villes.m_NrUnique;
     }
   }
   villes.Close();
+  if (std::find(largestCities.begin(), largestCities.end(), firstCity) == largestCities.end())
+    largestCities.push_back(firstCity);
   AddDemoTariffs(db, stationNumbers, largestCities);
   db.CommitTrans();
   db.Close();

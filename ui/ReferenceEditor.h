@@ -43,12 +43,6 @@ class CReferenceEditor : public CDialog {
 
   CReferenceEditor(const Setup& setup, QWidget* parent) : CDialog(setup.templateId, parent), m_setup(setup) {}
 
-  // Read access for callers that inspect the editor (tests, benchmarks).
-  const TList& Store() const { return m_List; }
-  bool IsModifying() const { return m_bModifying; }
-  bool IsAdding() const { return m_bAdding; }
-  int SelectedPosition() const { return m_nSelected; }
-
  protected:
   bool OnInitDialog() override {
     CDialog::OnInitDialog();

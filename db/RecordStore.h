@@ -100,11 +100,7 @@ class CRecordStore {
   }
 
  private:
-  void Append(TBinding& rs) {
-    TRecord record;
-    record.FromRecordset(rs);
-    m_array.push_back(record);
-  }
+  void Append(TBinding& rs) { m_array.emplace_back().FromRecordset(rs); }
 };
 
 // The stores of the tables the database numbers itself (Villes, Stations,

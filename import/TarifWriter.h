@@ -20,7 +20,10 @@ class CTarif;
 
 class CTarifWriter {
  public:
-  static constexpr int kPeriodsPerCommit = 1000;
+  // Periods go to the file in groups: each commit costs several syncs of the
+  // disk, and a group of a few thousand keeps that cost well below the cost of
+  // the rows themselves. A crash loses at most the last group, never order.
+  static constexpr int kPeriodsPerCommit = 4000;
 
   CTarifWriter();
   ~CTarifWriter();  // commits what is pending, silently

@@ -9,6 +9,11 @@
 
 class CCible {
  public:
+  CCible() = default;
+  CCible(const CCible&) = default;
+  CCible(CCible&&) noexcept = default;  // the sorts move names rather than copy them
+  CCible& operator=(const CCible&) = default;
+  CCible& operator=(CCible&&) noexcept = default;
   virtual ~CCible() = default;
 
   std::int32_t NrUnique = 0;  // numbered by the database

@@ -10,6 +10,11 @@
 
 class CStation {
  public:
+  CStation() = default;
+  CStation(const CStation&) = default;
+  CStation(CStation&&) noexcept = default;  // the sorts move names rather than copy them
+  CStation& operator=(const CStation&) = default;
+  CStation& operator=(CStation&&) noexcept = default;
   virtual ~CStation() = default;
 
   std::int32_t NrUnique = 0;  // numbered by the database

@@ -10,6 +10,11 @@
 
 class CVille {
  public:
+  CVille() = default;
+  CVille(const CVille&) = default;
+  CVille(CVille&&) noexcept = default;  // the sorts move names rather than copy them
+  CVille& operator=(const CVille&) = default;
+  CVille& operator=(CVille&&) noexcept = default;
   virtual ~CVille() = default;
 
   std::int32_t NbHabitantsInsee = 0;  // INSEE census population

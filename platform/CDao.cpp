@@ -433,10 +433,12 @@ void CDaoRecordset::BuildWriteStatements() {
     }
     ++n;
     const std::string q = Quoted(m_columns[i].name);
-    const std::string param = "?" + std::to_string(n);
-    columns += (columns.empty() ? "" : ", ") + q;
-    values += (values.empty() ? "" : ", ") + param;
-    assignments += (assignments.empty() ? "" : ", ") + q + " = " + param;
+    std::string param = "?";
+    param += std::to_string(n);
+    const char* comma = columns.empty() ? "" : ", ";
+    columns.append(comma).append(q);
+    values.append(comma).append(param);
+    assignments.append(comma).append(q).append(" = ").append(param);
   }
   m_writtenColumns = n;
   m_insertSql = "INSERT INTO " + Quoted(m_table) + " (" + columns + ") VALUES (" + values + ")";

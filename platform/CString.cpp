@@ -25,15 +25,15 @@ char ToWindows1252(char32_t c) {
   return '?';
 }
 
-std::u32string Utf8ToUnicode(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+// Decodes UTF-8 one character at a time; stray or truncated bytes give '?'.
+template <class Sink>
+void DecodeUtf8(std::string_view s, Sink&& sink) {
   size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-      out.push_back(U'?');  // stray or truncated byte
+      sink(U'?');
       ++i;
       continue;
     }
@@ -44,11 +44,10 @@ std::u32string Utf8ToUnicode(std::string_view s) {
       if ((cont & 0xC0) != 0x80) { ok = false; break; }
       c = (c << 6) | (cont & 0x3F);
     }
-    if (!ok) { out.push_back(U'?'); ++i; continue; }
-    out.push_back(c);
+    if (!ok) { sink(U'?'); ++i; continue; }
+    sink(c);
     i += static_cast<size_t>(extra) + 1;
   }
-  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -109,7 +108,12 @@ CString CString::FromUtf8(std::string_view utf8) {
   CString s;
   bool ascii = true;
   for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  s.m_bytes = ascii ? std::string(utf8) : UnicodeToWindows1252(Utf8ToUnicode(utf8));
+  if (ascii) {
+    s.m_bytes.assign(utf8);
+  } else {
+    s.m_bytes.reserve(utf8.size());
+    DecodeUtf8(utf8, [&s](char32_t c) { s.m_bytes += ToWindows1252(c); });
+  }
   return s;
 }
 

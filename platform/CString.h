@@ -17,7 +17,7 @@ class CString {
   CString() = default;
   // Text written in this program's sources (UTF-8), e.g. CString("Nouvelle Ville").
   CString(const char* utf8);  // NOLINT(google-explicit-constructor)
-  virtual ~CString() = default;
+  ~CString() = default;
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
   CString& operator=(const CString&) = default;
@@ -56,6 +56,7 @@ class CString {
   // upper case before lower case, accented letters after 'z'.
   int Compare(const CString& other) const;
   bool operator==(const CString& other) const { return m_bytes == other.m_bytes; }
+  bool operator<(const CString& other) const { return m_bytes < other.m_bytes; }  // the sorts' hot path
   std::strong_ordering operator<=>(const CString& other) const;
 
   CString& operator+=(const CString& other);

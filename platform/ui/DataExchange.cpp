@@ -71,7 +71,12 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     SetEditText(e, value.ToQString());
 }
 
-void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
+namespace {
+
+// An integer field of type T: a text that is not a whole number of T's range
+// fails with the prompt of that type.
+template <class T>
+void ExchangeInteger(CDataExchange* pDX, int id, T& value, const QString& prompt) {
   QLineEdit* e = Edit(pDX, id);
   if (!e) return;
   if (!pDX->m_bSaveAndValidate) {
@@ -79,23 +84,17 @@ void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
     return;
   }
   long long v = 0;
-  if (!ParseInteger(e->text(), v) || v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max())
-    pDX->Fail(ddx::IntegerPrompt());
-  value = static_cast<std::int32_t>(v);
+  if (!ParseInteger(e->text(), v) || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+    pDX->Fail(prompt);
+  value = static_cast<T>(v);
 }
 
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) { ExchangeInteger(pDX, id, value, ddx::IntegerPrompt()); }
+
 void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value) {
-  QLineEdit* e = Edit(pDX, id);
-  if (!e) return;
-  if (!pDX->m_bSaveAndValidate) {
-    e->setText(QString::number(value));
-    return;
-  }
-  long long v = 0;
-  if (!ParseInteger(e->text(), v) || v < 0 || v > std::numeric_limits<std::uint32_t>::max())
-    pDX->Fail(ddx::PositiveIntegerPrompt());
-  value = static_cast<std::uint32_t>(v);
+  ExchangeInteger(pDX, id, value, ddx::PositiveIntegerPrompt());
 }
 
 void DDX_Text(CDataExchange* pDX, int id, double& value) {

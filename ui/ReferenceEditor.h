@@ -16,7 +16,6 @@
 // template, its name limit, the default name of a new entry and, for cities,
 // the number fields.
 
-#include <QAbstractButton>
 #include <QListWidget>
 
 #include "CDialog.h"
@@ -51,9 +50,9 @@ class CReferenceEditor : public CDialog {
     connect(m_ListBox, &QListWidget::currentRowChanged, this, [this](int) {
       if (!IsFilling()) OnSelchangeList();
     });
-    ConnectButton(refid::Ajouter, &CReferenceEditor::OnAjouter);
-    ConnectButton(refid::Modifier, &CReferenceEditor::OnModifier);
-    ConnectButton(refid::Supprimer, &CReferenceEditor::OnSupprimer);
+    this->OnClicked(refid::Ajouter, &CReferenceEditor::OnAjouter);
+    this->OnClicked(refid::Modifier, &CReferenceEditor::OnModifier);
+    this->OnClicked(refid::Supprimer, &CReferenceEditor::OnSupprimer);
 
     FillList(true);
     UpdateButtons();
@@ -188,10 +187,5 @@ class CReferenceEditor : public CDialog {
   TList m_List;
 
  private:
-  void ConnectButton(int id, void (CReferenceEditor::*handler)()) {
-    if (auto* button = Item<QAbstractButton>(id))
-      connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
-  }
-
   Setup m_setup;
 };

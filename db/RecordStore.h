@@ -26,6 +26,10 @@ class CRecordStore {
   std::vector<TRecord> m_array;
 
   int GetSize() const { return static_cast<int>(m_array.size()); }
+  // Whether the last Modify or Delete found its row. Both succeed without
+  // changing anything when another program removed the row meanwhile; an
+  // editor can then tell the user that nothing was saved.
+  bool LastChangeFoundRow() const { return m_foundRow; }
   const TRecord& GetAt(int index) const { return m_array[static_cast<size_t>(index)]; }
   const TRecord& operator[](int index) const { return GetAt(index); }
 
@@ -70,15 +74,15 @@ class CRecordStore {
   }
 
   bool ModifyRow(const TRecord& record, int index, const CString& filter, bool sortAfter) {
-    bool changed = false;
+    m_foundRow = false;
     const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
       if (rs.IsEOF() || !rs.FindFirst(filter)) return;
       rs.Edit();
       FillRow(rs, record);
       rs.Update();
-      changed = true;
+      m_foundRow = true;
     });
-    if (ok && changed) {
+    if (ok && m_foundRow) {
       m_array[static_cast<size_t>(index)] = record;
       if (sortAfter) SortList();
     }
@@ -86,13 +90,13 @@ class CRecordStore {
   }
 
   bool DeleteRow(int index, const CString& filter, bool sortAfter) {
-    bool deleted = false;
+    m_foundRow = false;
     const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
       if (rs.IsEOF() || !rs.FindFirst(filter)) return;
       rs.Delete();
-      deleted = true;
+      m_foundRow = true;
     });
-    if (ok && deleted) {
+    if (ok && m_foundRow) {
       m_array.erase(m_array.begin() + index);
       if (sortAfter) SortList();
     }
@@ -101,6 +105,8 @@ class CRecordStore {
 
  private:
   void Append(TBinding& rs) { m_array.emplace_back().FromRecordset(rs); }
+
+  bool m_foundRow = false;
 };
 
 // The stores of the tables the database numbers itself (Villes, Stations,

@@ -10,11 +10,6 @@ namespace {
 const char* const kPeriodeDisparue =
     "Cette période n'existe plus dans la base : la modification n'a pas été enregistrée.";
 
-bool SameTarif(const CTarif& a, const CTarif& b) {
-  return a.NrStation == b.NrStation && a.NrVille == b.NrVille && a.DateDebut == b.DateDebut &&
-         a.DateFin == b.DateFin && a.Grille == b.Grille && a.FraisAntenne == b.FraisAntenne;
-}
-
 }  // namespace
 
 CDlgTarifs::CDlgTarifs(QWidget* parent)
@@ -176,7 +171,7 @@ void CDlgTarifs::OnMemoriser() {
       // The store succeeds without writing when another program deleted the
       // row meanwhile; saying so, and staying in modify mode, keeps the user
       // from believing the prices were saved.
-      if (SameTarif(m_tarifs[m_current], m_edited))
+      if (m_tarifs.LastChangeFoundRow())
         m_modifying = false;
       else
         ShowMessage(kPeriodeDisparue);

@@ -74,10 +74,16 @@ TEST(CVilleList, ModifyOrDeleteOfARowDeletedMeanwhileSucceedsAndChangesNothing) 
   CVille changed = villes[0];
   changed.Libelle = "Quimper";
   EXPECT_TRUE(villes.Modify(changed, 0));
+  EXPECT_FALSE(villes.LastChangeFoundRow());
   EXPECT_EQ(Names(villes), (std::vector<std::string>{"Brest", "Caen"}));
   EXPECT_TRUE(villes.Delete(0));
+  EXPECT_FALSE(villes.LastChangeFoundRow());
   EXPECT_EQ(Names(villes), (std::vector<std::string>{"Brest", "Caen"}));
-  EXPECT_EQ(t.Query("SELECT group_concat(Libelle) FROM Villes"), "Caen");
+  changed = villes[1];
+  changed.Libelle = "Cherbourg";
+  EXPECT_TRUE(villes.Modify(changed, 1));
+  EXPECT_TRUE(villes.LastChangeFoundRow());
+  EXPECT_EQ(t.Query("SELECT group_concat(Libelle) FROM Villes"), "Cherbourg");
 }
 
 TEST(CVilleList, AFailedWriteShowsTheErrorAndLeavesTheListUnchanged) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QProcess>
+#include <QThread>
 
 #include "ImportFixture.h"
 
@@ -37,6 +39,43 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
   EXPECT_EQ(Run({"importer", "x"}).first, 2);
   EXPECT_EQ(Run({"--help"}).first, 0);
   EXPECT_EQ(db.Count("Tarifs"), 1);
+}
+
+// However the import is stopped, even by kill -9, the database stays intact
+// and holds the periods of the file's beginning, in file order: never a hole.
+TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
+  constexpr int kPeriods = 10000;
+  const QDate first(2001, 1, 1);
+  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
+  for (int i = 0; i < kPeriods; ++i) {
+    const QDate d = first.addDays(i);
+    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
+  }
+  AddStations(1);
+  AddVilles(1);
+  WriteFile("grand.txt", file);
+  for (int delayMs : {100, 450, 900}) {
+    db.Exec("DELETE FROM Tarifs");
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+    tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "grand.txt"});
+    ASSERT_TRUE(tool.waitForStarted());
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    tool.kill();  // SIGKILL
+    tool.waitForFinished();
+
+    EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok") << delayMs;
+    const long long rows = Rows();
+    const std::string last = first.addDays(static_cast<int>(std::max(rows, 1LL)) - 1).toString("yyyy-MM-dd").toStdString();
+    // Exactly the first `rows` periods: one row per date from the first on, none after.
+    EXPECT_EQ(db.Query("SELECT count(DISTINCT DateDebut) FROM Tarifs"), std::to_string(rows)) << delayMs;
+    if (rows > 0) {
+      EXPECT_EQ(db.Query("SELECT min(DateDebut) FROM Tarifs"), "2001-01-01 00:00:00") << delayMs;
+      EXPECT_EQ(db.Query("SELECT max(DateDebut) FROM Tarifs"), last + " 00:00:00") << delayMs;
+      // Period i carries base price i in Monday's first slot.
+      EXPECT_EQ(Price(1, 1, last, 0, 0), rows - 1) << delayMs;
+    }
+  }
 }
 
 }  // namespace

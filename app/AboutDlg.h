@@ -1,7 +1,7 @@
 #pragma once
 // The About box, dialog 100: the banner, the version text and OK.
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 class CAboutDlg : public CDialog {
  public:

@@ -1,7 +1,7 @@
-#include "AdminApp.h"
+#include "app/AdminApp.h"
 
-#include "AdminDlg.h"
-#include "Commands.h"
+#include "app/AdminDlg.h"
+#include "app/Commands.h"
 
 CAdminApp::CAdminApp() { RegisterCommands(*this, m_handlers); }
 

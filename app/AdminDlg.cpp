@@ -1,4 +1,4 @@
-#include "AdminDlg.h"
+#include "app/AdminDlg.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "AboutDlg.h"
-#include "AdminApp.h"
-#include "Menu.h"
-#include "Pictures.h"
+#include "app/AboutDlg.h"
+#include "app/AdminApp.h"
+#include "app/Menu.h"
+#include "platform/ui/Pictures.h"
 
 CAdminDlg::CAdminDlg(CAdminApp* app, QWidget* parent) : CDialog(102, parent), m_app(app), m_hIcon(ApplicationIcon()) {}
 

@@ -2,7 +2,7 @@
 // The main window, dialog 102 "Administration": the banner under menu 133,
 // the only way into the program. Enter, Escape and the close box end it.
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 class CAdminApp;
 class QMenuBar;

@@ -1,11 +1,11 @@
-#include "Commands.h"
+#include "app/Commands.h"
 
-#include "AdminApp.h"
-#include "DlgCibles.h"
-#include "DlgImportTarifGlobal.h"
-#include "DlgStations.h"
-#include "DlgTarifs.h"
-#include "DlgVilles.h"
+#include "app/AdminApp.h"
+#include "ui/DlgCibles.h"
+#include "ui/DlgImportTarifGlobal.h"
+#include "ui/DlgStations.h"
+#include "ui/DlgTarifs.h"
+#include "ui/DlgVilles.h"
 
 template <class TDialog>
 std::function<void()> RunEditor(CAdminApp& app) {

@@ -1,4 +1,4 @@
-#include "Menu.h"
+#include "app/Menu.h"
 
 #include <QAction>
 #include <QFile>

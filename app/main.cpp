@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AdminApp.h"
-#include "MessageBox.h"
-#include "Pictures.h"
+#include "app/AdminApp.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Pictures.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "BenchUtil.h"
-#include "Connection.h"
-#include "DaoFilter.h"
-#include "Schema.h"
-#include "Tarif.h"
+#include "bench/BenchUtil.h"
+#include "db/Connection.h"
+#include "platform/DaoFilter.h"
+#include "db/Schema.h"
+#include "model/Tarif.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Connection.h"
+#include "db/Connection.h"
 
 void OpenDatabase(CDaoDatabase& db, Access access) {
   const bool write = access == Access::Write;

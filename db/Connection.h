@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "CDao.h"
+#include "platform/CDao.h"
 
 inline constexpr const char* kDatabaseFile = "ondavera.mdb";
 

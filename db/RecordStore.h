@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Connection.h"
+#include "db/Connection.h"
 
 template <class TRecord, class TBinding>
 class CRecordStore {

@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "db/Schema.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CDao.h"
+#include "platform/CDao.h"
 
 const char* const kSchemaSql = R"sql(
 CREATE TABLE Villes (

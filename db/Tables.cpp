@@ -1,4 +1,4 @@
-#include "Tables.h"
+#include "db/Tables.h"
 
 CTblVilles::CTblVilles(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {
   m_nFields = 4;

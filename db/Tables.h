@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "CDao.h"
+#include "platform/CDao.h"
 
 class CCible;
 class CFormatList;

@@ -1,4 +1,4 @@
-#include "FuzzWorkspace.h"
+#include "fuzz/FuzzWorkspace.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Connection.h"
-#include "Message.h"
-#include "Schema.h"
+#include "db/Connection.h"
+#include "platform/Message.h"
+#include "db/Schema.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 // Sets the workspace up on first use; returns the path of fileName in it,
 // after writing the bytes to it.

@@ -1,8 +1,8 @@
 // Tariff transfer files and global transfer files, whatever their bytes: the
 // loaders must never read outside a line, crash or hang.
 
-#include "FuzzWorkspace.h"
-#include "ImportTarifs.h"
+#include "fuzz/FuzzWorkspace.h"
+#include "import/ImportTarifs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -1,4 +1,4 @@
-#include "GlobalTariffCsv.h"
+#include "import/GlobalTariffCsv.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "GrilleJour.h"
-#include "KnownNumbers.h"
-#include "Message.h"
-#include "TextLines.h"
+#include "model/GrilleJour.h"
+#include "import/KnownNumbers.h"
+#include "platform/Message.h"
+#include "import/TextLines.h"
 
 namespace {
 

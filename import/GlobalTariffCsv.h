@@ -20,8 +20,8 @@
 // trunc(format coefficient × base price × 100 × period coefficient + 0.5), in
 // hundredths of a Euro.
 
-#include "CString.h"
-#include "ImportProgress.h"
+#include "platform/CString.h"
+#include "import/ImportProgress.h"
 
 // Checks the CSV zone by zone and writes the transfer file; reports 0 to 50 on
 // progress. On success outPath is the transfer file's path. False after a

@@ -1,8 +1,8 @@
-#include "ImportCommands.h"
+#include "import/ImportCommands.h"
 
-#include "GlobalTariffCsv.h"
-#include "ImportTarifs.h"
-#include "Message.h"
+#include "import/GlobalTariffCsv.h"
+#include "import/ImportTarifs.h"
+#include "platform/Message.h"
 
 bool ImportTariffFiles(const std::vector<CString>& paths) {
   CImportTarifs importer;

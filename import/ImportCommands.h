@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "CString.h"
-#include "ImportProgress.h"
+#include "platform/CString.h"
+#include "import/ImportProgress.h"
 
 // "Import > Tarifs": each tariff transfer file in turn; a file that fails is
 // followed by "Error de chargement du fichier <path>" and the next file is

@@ -1,3 +1,3 @@
-#include "ImportProgress.h"
+#include "import/ImportProgress.h"
 
 IImportProgress::~IImportProgress() = default;

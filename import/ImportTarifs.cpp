@@ -1,9 +1,9 @@
-#include "ImportTarifs.h"
+#include "import/ImportTarifs.h"
 
 #include <cstring>
 
-#include "Message.h"
-#include "TextLines.h"
+#include "platform/Message.h"
+#include "import/TextLines.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 //   values after the 48th are ignored: nothing is ever read outside the line;
 // - an impossible start date (31/02/2002) is refused like an unreadable one.
 
-#include "ImportProgress.h"
-#include "KnownNumbers.h"
-#include "Tarif.h"
-#include "TarifWriter.h"
+#include "import/ImportProgress.h"
+#include "import/KnownNumbers.h"
+#include "model/Tarif.h"
+#include "import/TarifWriter.h"
 
 class CLineReader;
 

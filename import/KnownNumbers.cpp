@@ -1,7 +1,7 @@
-#include "KnownNumbers.h"
+#include "import/KnownNumbers.h"
 
-#include "Station.h"
-#include "Ville.h"
+#include "model/Station.h"
+#include "model/Ville.h"
 
 namespace {
 

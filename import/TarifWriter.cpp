@@ -1,8 +1,8 @@
-#include "TarifWriter.h"
+#include "import/TarifWriter.h"
 
-#include "Connection.h"
-#include "DaoFilter.h"
-#include "Tarif.h"
+#include "db/Connection.h"
+#include "platform/DaoFilter.h"
+#include "model/Tarif.h"
 
 CTarifWriter::CTarifWriter() = default;
 

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "CDao.h"
-#include "Tables.h"
+#include "platform/CDao.h"
+#include "db/Tables.h"
 
 class CTarif;
 

@@ -1,4 +1,4 @@
-#include "TextLines.h"
+#include "import/TextLines.h"
 
 #include <locale.h>
 #include <sys/types.h>

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 class CLineReader {
  public:

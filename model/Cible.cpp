@@ -1,4 +1,4 @@
-#include "Cible.h"
+#include "model/Cible.h"
 
 void CCible::FromRecordset(const CTblCibles& rs) {
   NrUnique = rs.m_NrUnique;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "RecordStore.h"
-#include "Tables.h"
+#include "db/RecordStore.h"
+#include "db/Tables.h"
 
 class CCible {
  public:

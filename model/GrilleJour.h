@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CDao.h"
+#include "platform/CDao.h"
 
 inline constexpr int kDays = 7;
 inline constexpr int kSlots = 48;

@@ -1,4 +1,4 @@
-#include "Station.h"
+#include "model/Station.h"
 
 void CStation::FromRecordset(const CTblStations& rs) {
   NrUnique = rs.m_NrUnique;

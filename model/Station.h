@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "RecordStore.h"
-#include "Tables.h"
+#include "db/RecordStore.h"
+#include "db/Tables.h"
 
 class CStation {
  public:

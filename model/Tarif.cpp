@@ -1,8 +1,8 @@
-#include "Tarif.h"
+#include "model/Tarif.h"
 
 #include <tuple>
 
-#include "DaoFilter.h"
+#include "platform/DaoFilter.h"
 
 CTarif::CTarif() : DateDebut(COleDateTime::Today()), DateFin(DateDebut) {}
 

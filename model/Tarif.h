@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "GrilleJour.h"
-#include "RecordStore.h"
-#include "Tables.h"
+#include "model/GrilleJour.h"
+#include "db/RecordStore.h"
+#include "db/Tables.h"
 
 inline constexpr int kTarifGridBytes = kDays * kSlots * 4;  // 1344
 

@@ -1,4 +1,4 @@
-#include "Ville.h"
+#include "model/Ville.h"
 
 void CVille::FromRecordset(const CTblVilles& rs) {
   NrUnique = rs.m_NrUnique;

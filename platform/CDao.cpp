@@ -1,12 +1,12 @@
-#include "CDao.h"
+#include "platform/CDao.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
 #include <cstring>
 
-#include "DaoFilter.h"
-#include "Message.h"
+#include "platform/DaoFilter.h"
+#include "platform/Message.h"
 
 // ---------------------------------------------------------------- errors
 

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "COleDateTime.h"
-#include "CString.h"
+#include "platform/COleDateTime.h"
+#include "platform/CString.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

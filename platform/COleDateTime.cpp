@@ -1,4 +1,4 @@
-#include "COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "DaoFilter.h"
+#include "platform/DaoFilter.h"
 
 #include <cctype>
 #include <strings.h>
 
-#include "CDao.h"
-#include "COleDateTime.h"
+#include "platform/CDao.h"
+#include "platform/COleDateTime.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 struct DaoFilterTerm {
   int column = 0;                                // index into the allowed columns

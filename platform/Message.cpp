@@ -1,4 +1,4 @@
-#include "Message.h"
+#include "platform/Message.h"
 
 #include <cstdio>
 

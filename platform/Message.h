@@ -6,7 +6,7 @@
 #include <functional>
 #include <QString>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 using MessageSink = std::function<void(const QString& text)>;
 

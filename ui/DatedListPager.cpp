@@ -1,8 +1,8 @@
-#include "DatedListPager.h"
+#include "ui/DatedListPager.h"
 
 #include <QAbstractButton>
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 CDatedListPager::CDatedListPager(CDialog& dlg, int& current, std::function<int()> count)
     : m_dlg(dlg), m_current(current), m_count(std::move(count)) {}

@@ -2,8 +2,8 @@
 // The audience targets editor, dialog 139 "Cibles" (menu command 32774):
 // targets are sorted by name and their names may be longer than a city's.
 
-#include "Cible.h"
-#include "ReferenceEditor.h"
+#include "model/Cible.h"
+#include "ui/ReferenceEditor.h"
 
 class CDlgCibles : public CReferenceEditor<CCible, CCibleList> {
  public:

@@ -1,10 +1,10 @@
-#include "DlgImportTarifGlobal.h"
+#include "ui/DlgImportTarifGlobal.h"
 
 #include <QProgressBar>
 #include <optional>
 
-#include "FileDialog.h"
-#include "ImportCommands.h"
+#include "platform/ui/FileDialog.h"
+#include "import/ImportCommands.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // one progress bar for both stages (0 to 50, then 50 to 100). The dialog stays
 // open; the button can be pressed again.
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 class QProgressBar;
 

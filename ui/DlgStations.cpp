@@ -1,3 +1,3 @@
-#include "DlgStations.h"
+#include "ui/DlgStations.h"
 
 CDlgStations::CDlgStations(QWidget* parent) : CReferenceEditor({137, 18, "Nouvelle Station"}, parent) {}

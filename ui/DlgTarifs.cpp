@@ -1,9 +1,9 @@
-#include "DlgTarifs.h"
+#include "ui/DlgTarifs.h"
 
 #include <QComboBox>
 
-#include "Message.h"
-#include "PeriodEditorIds.h"
+#include "platform/Message.h"
+#include "ui/PeriodEditorIds.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
-#include "CDialog.h"
-#include "DatedListPager.h"
-#include "Station.h"
-#include "Tarif.h"
-#include "Ville.h"
-#include "WeekGridScreen.h"
+#include "platform/ui/CDialog.h"
+#include "ui/DatedListPager.h"
+#include "model/Station.h"
+#include "model/Tarif.h"
+#include "model/Ville.h"
+#include "ui/WeekGridScreen.h"
 
 inline constexpr int IDD_TARIFS = 135;
 inline constexpr int IDC_FRAIS_ANTENNE = 1072;

@@ -1,4 +1,4 @@
-#include "DlgVilles.h"
+#include "ui/DlgVilles.h"
 
 namespace {
 constexpr int kHabitantsInsee = 1032;

@@ -3,8 +3,8 @@
 // list-and-edit pattern over table Villes, plus each city's INSEE population
 // (edit 1032) and commune code (edit 1031).
 
-#include "ReferenceEditor.h"
-#include "Ville.h"
+#include "ui/ReferenceEditor.h"
+#include "model/Ville.h"
 
 class CDlgVilles : public CReferenceEditor<CVille, CVilleList> {
  public:

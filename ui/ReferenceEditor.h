@@ -18,8 +18,8 @@
 
 #include <QListWidget>
 
-#include "CDialog.h"
-#include "ReferenceList.h"
+#include "platform/ui/CDialog.h"
+#include "ui/ReferenceList.h"
 
 // Control ids common to dialogs 136, 137 and 139.
 namespace refid {

@@ -1,4 +1,4 @@
-#include "ReferenceList.h"
+#include "ui/ReferenceList.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 QString ListLine(int nrUnique, const CString& libelle) {
   return CString::Formatted("%4d\t%s", nrUnique, libelle.c_str()).ToQString();

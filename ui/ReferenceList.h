@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 class QListWidget;
 

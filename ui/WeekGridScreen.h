@@ -15,9 +15,9 @@
 #include <array>
 #include <cstdint>
 
-#include "CDialog.h"
-#include "DataExchange.h"
-#include "GrilleJour.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DataExchange.h"
+#include "model/GrilleJour.h"
 
 inline constexpr int IDC_LUNDI = 1013;  // Monday; day d is IDC_LUNDI + d
 inline constexpr int IDC_DIMANCHE = IDC_LUNDI + kDays - 1;

@@ -17,14 +17,14 @@
 #include <cstring>
 #include <string>
 
-#include "BenchUtil.h"
-#include "Communes.h"
-#include "Connection.h"
-#include "GlobalTariffCsv.h"
-#include "ImportTarifs.h"
-#include "Message.h"
-#include "Schema.h"
-#include "Tarif.h"
+#include "bench/BenchUtil.h"
+#include "tools/common/Communes.h"
+#include "db/Connection.h"
+#include "import/GlobalTariffCsv.h"
+#include "import/ImportTarifs.h"
+#include "platform/Message.h"
+#include "db/Schema.h"
+#include "model/Tarif.h"
 
 namespace {
 

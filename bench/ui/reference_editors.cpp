@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchUtil.h"
-#include "Communes.h"
-#include "Connection.h"
-#include "DlgVilles.h"
-#include "Schema.h"
+#include "bench/BenchUtil.h"
+#include "tools/common/Communes.h"
+#include "db/Connection.h"
+#include "ui/DlgVilles.h"
+#include "db/Schema.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-#include "DataExchange.h"
+#include "platform/ui/DataExchange.h"
 
 class QAbstractButton;
 

@@ -1,4 +1,4 @@
-#include "DataExchange.h"
+#include "platform/ui/DataExchange.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "CDialog.h"
-#include "EditLimit.h"
-#include "Message.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/EditLimit.h"
+#include "platform/Message.h"
 
 namespace ddx {
 QString IntegerPrompt() { return QStringLiteral("Tapez un nombre entier."); }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "COleDateTime.h"
-#include "CString.h"
+#include "platform/COleDateTime.h"
+#include "platform/CString.h"
 
 class CDialog;
 class QWidget;

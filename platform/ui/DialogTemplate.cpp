@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -21,8 +21,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "EditLimit.h"
-#include "Pictures.h"
+#include "platform/ui/EditLimit.h"
+#include "platform/ui/Pictures.h"
 
 DialogTemplate ParseDialogTemplate(const QByteArray& json) {
   QJsonParseError error{};

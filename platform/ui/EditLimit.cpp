@@ -1,4 +1,4 @@
-#include "EditLimit.h"
+#include "platform/ui/EditLimit.h"
 
 #include <QLineEdit>
 #include <QVariant>

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "CString.h"
+#include "platform/CString.h"
 
 using FileChooser = std::function<std::vector<CString>()>;
 

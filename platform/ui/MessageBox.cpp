@@ -1,9 +1,9 @@
-#include "MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "Message.h"
+#include "platform/Message.h"
 
 void InstallMessageBoxSink() {
   SetMessageSink([](const QString& text) {

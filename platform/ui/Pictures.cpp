@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "platform/ui/Pictures.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

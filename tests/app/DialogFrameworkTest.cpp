@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "CDialog.h"
-#include "DialogTemplate.h"
-#include "EditLimit.h"
-#include "TestDatabase.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/EditLimit.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "AdminApp.h"
-#include "AdminDlg.h"
-#include "Menu.h"
-#include "TestDatabase.h"
+#include "app/AdminApp.h"
+#include "app/AdminDlg.h"
+#include "app/Menu.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

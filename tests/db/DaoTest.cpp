@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "Connection.h"
-#include "DaoFilter.h"
-#include "Tables.h"
-#include "TestDatabase.h"
+#include "db/Connection.h"
+#include "platform/DaoFilter.h"
+#include "db/Tables.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CDao.h"
-#include "Schema.h"
-#include "TestDatabase.h"
+#include "platform/CDao.h"
+#include "db/Schema.h"
+#include "tests/support/TestDatabase.h"
 
 TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
   TestDatabase t;

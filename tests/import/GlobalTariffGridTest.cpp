@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QStringList>
 
-#include "GlobalTariffCsv.h"
-#include "ImportCommands.h"
-#include "ImportFixture.h"
-#include "ImportTarifs.h"
+#include "import/GlobalTariffCsv.h"
+#include "import/ImportCommands.h"
+#include "tests/import/ImportFixture.h"
+#include "import/ImportTarifs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ImportFixture.h"
+#include "tests/import/ImportFixture.h"
 
 #include <QFile>
 
-#include "COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 void ImportTest::AddStations(int count) {
   for (int i = 1; i <= count; ++i) db.Exec("INSERT INTO Stations (Libelle) VALUES ('Station " + std::to_string(i) + "')");

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ImportProgress.h"
-#include "TestDatabase.h"
+#include "import/ImportProgress.h"
+#include "tests/support/TestDatabase.h"
 
 class ImportTest : public ::testing::Test {
  protected:

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ImportCommands.h"
-#include "ImportFixture.h"
-#include "ImportTarifs.h"
+#include "import/ImportCommands.h"
+#include "tests/import/ImportFixture.h"
+#include "import/ImportTarifs.h"
 
 namespace {
 

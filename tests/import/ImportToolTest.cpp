@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "ImportFixture.h"
+#include "tests/import/ImportFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Cible.h"
-#include "Station.h"
-#include "TestDatabase.h"
-#include "Ville.h"
+#include "model/Cible.h"
+#include "model/Station.h"
+#include "tests/support/TestDatabase.h"
+#include "model/Ville.h"
 
 namespace {
 

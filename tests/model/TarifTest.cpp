@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Tarif.h"
-#include "TestDatabase.h"
+#include "model/Tarif.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

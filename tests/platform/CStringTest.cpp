@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "CString.h"
-#include "TestDatabase.h"
+#include "platform/CString.h"
+#include "tests/support/TestDatabase.h"
 
 TEST(CString, ConvertsBetweenUnicodeAndWindows1252) {
   struct Case {

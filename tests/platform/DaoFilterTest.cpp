@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CDao.h"
-#include "COleDateTime.h"
-#include "DaoFilter.h"
+#include "platform/CDao.h"
+#include "platform/COleDateTime.h"
+#include "platform/DaoFilter.h"
 
 namespace {
 const std::vector<std::string> kTarifColumns = {"Binary", "DateDebut", "DateFin", "FraisAntenne", "NrStation", "NrVille"};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 TEST(COleDateTime, ParsesDayFirstDates) {
   struct Case {

@@ -1,11 +1,11 @@
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <sqlite3.h>
 
 #include <QDir>
 #include <stdexcept>
 
-#include "Schema.h"
+#include "db/Schema.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "Message.h"
+#include "platform/Message.h"
 
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const CString& s, std::ostream* os);

@@ -1,4 +1,4 @@
-#include "Communes.h"
+#include "tools/common/Communes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
-#include "Demo.h"
+#include "tools/createdb/Demo.h"
 
 #include <algorithm>
 
 #include <cmath>
 
-#include "Cible.h"
-#include "Station.h"
-#include "Tables.h"
-#include "Tarif.h"
-#include "Ville.h"
+#include "model/Cible.h"
+#include "model/Station.h"
+#include "db/Tables.h"
+#include "model/Tarif.h"
+#include "model/Ville.h"
 
 namespace {
 

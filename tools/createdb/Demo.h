@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Communes.h"
+#include "tools/common/Communes.h"
 
 // Fills a freshly created database file. Throws CDaoException on failure.
 void FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes);

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "CDao.h"
-#include "Communes.h"
-#include "Demo.h"
-#include "Schema.h"
+#include "platform/CDao.h"
+#include "tools/common/Communes.h"
+#include "tools/createdb/Demo.h"
+#include "db/Schema.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StderrProgress.h"
+#include "tools/import/StderrProgress.h"
 
 #include <unistd.h>
 

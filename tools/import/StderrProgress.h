@@ -3,8 +3,8 @@
 // place, and messages printed on their own line above it; otherwise (a log
 // file, a pipe) one "NN%" line per new position.
 
-#include "ImportProgress.h"
-#include "Message.h"
+#include "import/ImportProgress.h"
+#include "platform/Message.h"
 
 class StderrProgress : public IImportProgress {
  public:

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "CString.h"
-#include "ImportCommands.h"
-#include "StderrProgress.h"
+#include "platform/CString.h"
+#include "import/ImportCommands.h"
+#include "tools/import/StderrProgress.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <fstream>
 
-#include "DlgImportTarifGlobal.h"
-#include "FileDialog.h"
-#include "TestDatabase.h"
+#include "ui/DlgImportTarifGlobal.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
-#include "DlgCibles.h"
-#include "DlgStations.h"
-#include "DlgVilles.h"
-#include "EditorDriver.h"
-#include "TestDatabase.h"
+#include "ui/DlgCibles.h"
+#include "ui/DlgStations.h"
+#include "ui/DlgVilles.h"
+#include "tests/ui/reference/EditorDriver.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace editor;
 

@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "DlgVilles.h"
-#include "EditorDriver.h"
-#include "TestDatabase.h"
+#include "ui/DlgVilles.h"
+#include "tests/ui/reference/EditorDriver.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace editor;
 

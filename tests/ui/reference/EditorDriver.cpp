@@ -1,4 +1,4 @@
-#include "EditorDriver.h"
+#include "tests/ui/reference/EditorDriver.h"
 
 #include <QTest>
 

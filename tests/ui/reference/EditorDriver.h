@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <string>
 
-#include "CDialog.h"
+#include "platform/ui/CDialog.h"
 
 namespace editor {
 

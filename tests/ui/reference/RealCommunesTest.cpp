@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "Communes.h"
-#include "DlgVilles.h"
-#include "EditorDriver.h"
-#include "TestDatabase.h"
+#include "tools/common/Communes.h"
+#include "ui/DlgVilles.h"
+#include "tests/ui/reference/EditorDriver.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace editor;
 

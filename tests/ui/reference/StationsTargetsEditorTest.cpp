@@ -2,10 +2,10 @@
 // follow the cities editor otherwise.
 #include <gtest/gtest.h>
 
-#include "DlgCibles.h"
-#include "DlgStations.h"
-#include "EditorDriver.h"
-#include "TestDatabase.h"
+#include "ui/DlgCibles.h"
+#include "ui/DlgStations.h"
+#include "tests/ui/reference/EditorDriver.h"
+#include "tests/support/TestDatabase.h"
 
 using namespace editor;
 

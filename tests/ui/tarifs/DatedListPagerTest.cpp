@@ -1,7 +1,7 @@
 // Where each paging button leads in a dated list.
 #include <gtest/gtest.h>
 
-#include "DatedListPager.h"
+#include "ui/DatedListPager.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <QDate>
 
-#include "CDao.h"
-#include "Connection.h"
-#include "TarifsDialogDriver.h"
-#include "TestDatabase.h"
+#include "platform/CDao.h"
+#include "db/Connection.h"
+#include "tests/ui/tarifs/TarifsDialogDriver.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 

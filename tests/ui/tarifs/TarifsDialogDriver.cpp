@@ -1,4 +1,4 @@
-#include "TarifsDialogDriver.h"
+#include "tests/ui/tarifs/TarifsDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>

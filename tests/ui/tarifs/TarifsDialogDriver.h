@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "DlgTarifs.h"
+#include "ui/DlgTarifs.h"
 
 // A period whose slot s of day d costs Price(d, s), so every value on screen
 // tells which day and slot it came from.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
+#include <fstream>
+#include <unistd.h>
 #include <limits>
 #include <sstream>
 
@@ -131,6 +133,19 @@ TEST(MigrationTest, AFailedWriteLeavesNothingBehind) {
   }
   EXPECT_NE(err.str().find("UNIQUE constraint failed: Villes.NrUnique"), std::string::npos) << err.str();
   EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{});
+}
+
+// A file that happens to carry the name of the work file is not ours to remove.
+TEST(MigrationTest, AFileInTheWayOfTheWorkFileIsLeftAlone) {
+  QTemporaryDir dir;
+  const std::string dest = dir.path().toStdString() + "/neuve.mdb";
+  const std::string inTheWay = dest + ".kestrane-migrate-" + std::to_string(::getpid());
+  std::ofstream(inTheWay) << "autre chose";
+  {
+    std::unique_ptr<Destination> destination = NewFileDestination(dest);
+    EXPECT_THROW(destination->Write(EmptyDatabase()), MigrationError);
+  }
+  EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{"neuve.mdb.kestrane-migrate-" + QString::number(::getpid())});
 }
 
 TEST(MigrationTest, AnExistingDestinationIsNeverTouched) {

@@ -173,6 +173,7 @@ class JetTableReader {
     // The value starts with a 12-byte header: its length in the low 30 bits
     // of the first 4 bytes (the flags above tell whether the bytes are in the
     // row or on long-value pages), then where the long-value pages are.
+    // An absent value (NULL) reads as no bytes, as Kestrane reads it.
     if (column.cur_value_len == 0) return {};
     if (column.cur_value_len < MDB_MEMO_OVERHEAD) throw CellError(column, rowNumber);
     const std::uint32_t declared = ReadU32(m_mdb->pg_buf + column.cur_value_start) & 0x3FFFFFFFU;
@@ -204,7 +205,8 @@ class JetTableReader {
           break;
         }
         case ColumnKind::Text:
-          // libmdb has expanded compressed Unicode and converted UTF-16 to UTF-8.
+          // libmdb has expanded compressed Unicode and converted UTF-16 to
+          // UTF-8; an absent text (NULL) reads as empty, as Kestrane reads it.
           row.emplace_back(std::string(m_buffers[i].data()));
           break;
         case ColumnKind::DateTime: {

@@ -43,13 +43,14 @@ class SqliteFileDestination : public Destination {
   }
 
   ~SqliteFileDestination() override {
-    if (m_published) return;
+    if (m_published || !m_created) return;  // never remove a file someone else left there
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((m_temporary + suffix).c_str());
   }
 
   void Write(const RateDatabase& data) override {
     try {
       CreateDatabaseFile(m_temporary);
+      m_created = true;
     } catch (const CDaoException& e) {
       throw MigrationError("Impossible de créer " + Quoted(m_path) + " : " + e.GetErrorText().ToUtf8() + ".");
     }
@@ -224,6 +225,7 @@ class SqliteFileDestination : public Destination {
 
   std::string m_path;
   std::string m_temporary;
+  bool m_created = false;
   bool m_published = false;
 };
 

@@ -97,15 +97,16 @@ class JetTableReader {
     m_buffers.reserve(spec.columns.size());  // libmdb keeps pointers into both
     m_lengths.reserve(spec.columns.size());
     for (const ColumnSpec& wanted : spec.columns) {
-      MdbColumn* column = FindColumn(wanted.name);
-      if (!column) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(spec.name));
+      const int index = FindColumn(wanted.name);
+      if (index < 0) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(spec.name));
+      auto* column = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, static_cast<unsigned>(index)));
       if (!HasType(*column, wanted.kind))
         throw Error("la colonne " + Quoted(wanted.name) + " de la table " + Quoted(spec.name) +
                     " n'est pas de type " + KindName(wanted.kind));
       m_columns.push_back(column);
       m_buffers.emplace_back(bufferSize, '\0');
       m_lengths.push_back(0);
-      mdb_bind_column(m_table.get(), column->col_num + 1, m_buffers.back().data(), &m_lengths.back());
+      mdb_bind_column(m_table.get(), index + 1, m_buffers.back().data(), &m_lengths.back());
     }
   }
 
@@ -132,12 +133,13 @@ class JetTableReader {
  private:
   MigrationError Error(const std::string& what) const { return MigrationError(Quoted(m_path) + " : " + what + "."); }
 
-  MdbColumn* FindColumn(const char* name) const {
+  // The column's place in the table (Jet names ignore case), or -1.
+  int FindColumn(const char* name) const {
     for (unsigned i = 0; i < m_table->num_cols; ++i) {
-      auto* column = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, i));
-      if (strcasecmp(column->name, name) == 0) return column;
+      const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, i));
+      if (strcasecmp(column->name, name) == 0) return static_cast<int>(i);
     }
-    return nullptr;
+    return -1;
   }
 
   // The last number the table gave, which it keeps in its definition page so

@@ -17,6 +17,14 @@ int main(int argc, char** argv) {
       std::printf("kestrane %s\n", KESTRANE_VERSION);
       return 0;
     }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs("Usage : kestrane [--help] [--version]\n"
+                 "Administration de la base de tarifs ondavera.mdb du dossier courant.\n\n"
+                 "Usage: kestrane [--help] [--version]\n"
+                 "Administration of the rate database ondavera.mdb in the current directory.\n",
+                 stdout);
+      return 0;
+    }
   }
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrane"));

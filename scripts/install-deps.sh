@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kestrane needs to build, test and run; only the
 # missing ones, so a machine that has them all is left alone.
+#   scripts/install-deps.sh            build and test
+#   scripts/install-deps.sh --package  also what building and checking the .deb needs
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev libgtest-dev libgmock-dev
-          xvfb xauth xdotool scrot)
+packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev mdbtools-dev
+          libgtest-dev libgmock-dev xvfb xauth xdotool scrot)
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file fakeroot lintian desktop-file-utils)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -17,10 +17,12 @@ namespace {
 int Usage(FILE* out) {
   std::fputs(
       "Usage : kestrane-createdb [--demo] [FICHIER]\n"
+      "        kestrane-createdb --help | --version\n"
       "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant) ;\n"
       "--demo y ajoute des stations, des cibles et les 300 communes les plus peuplées.\n"
       "Un fichier existant n'est jamais écrasé.\n\n"
       "Usage: kestrane-createdb [--demo] [FILE]\n"
+      "       kestrane-createdb --help | --version\n"
       "Creates an empty Ondavera database (default: ondavera.mdb in the current directory);\n"
       "--demo adds stations, audience targets and the 300 most populous communes.\n"
       "An existing file is never overwritten.\n",
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
       demo = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       return Usage(stdout);
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("kestrane-createdb %s\n", KESTRANE_VERSION);
+      return 0;
     } else if (argv[i][0] == '-' || havePath) {
       return Usage(stderr);
     } else {

@@ -25,6 +25,7 @@ int Usage(std::FILE* out) {
   std::fputs(
       "Usage : kestrane-import tarifs FICHIER...\n"
       "        kestrane-import grille-euro FICHIER.csv\n"
+      "        kestrane-import --help | --version\n"
       "Importe dans ondavera.mdb (dossier courant) des fichiers de transfert de tarifs,\n"
       "ou une grille tarifaire globale en euros (CSV), convertie d'abord en un fichier\n"
       "de transfert .txt à côté du CSV. Les messages et l'avancement s'affichent sur la\n"
@@ -32,6 +33,7 @@ int Usage(std::FILE* out) {
       "2 si la commande est mal formée.\n\n"
       "Usage: kestrane-import tarifs FILE...\n"
       "       kestrane-import grille-euro FILE.csv\n"
+      "       kestrane-import --help | --version\n"
       "Imports tariff transfer files, or a global Euro tariff grid (CSV, first converted\n"
       "into a .txt transfer file beside it), into ondavera.mdb in the current directory.\n"
       "Messages and progress go to stderr. Exit status: 0 when every file loaded, 1 when\n"
@@ -47,6 +49,10 @@ CString PathArgument(const char* arg) { return CString::FromUtf8(arg); }
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kestrane-import %s\n", KESTRANE_VERSION);
+    return kLoaded;
+  }
   if (argc < 3) return Usage(stderr);
   const char* command = argv[1];
   if (std::strcmp(command, "tarifs") == 0) {

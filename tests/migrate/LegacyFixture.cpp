@@ -1,0 +1,100 @@
+#include "tests/migrate/LegacyFixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace migrate {
+void PrintTo(const DateTime& date, std::ostream* os) { *os << date.ToIso(); }
+}  // namespace migrate
+
+using migrate::Bytes;
+
+std::string LegacyFixturePath() { return std::string(KESTRANE_DATA_DIR) + "/legacy/ondavera-jet4.mdb"; }
+
+int CopyFixtureReplacing(const std::string& path, const std::string& from, const std::string& to) {
+  if (from.size() != to.size()) throw std::logic_error("replacement changes the length");
+  std::ifstream in(LegacyFixturePath(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int replaced = 0;
+  for (size_t at = from.empty() ? std::string::npos : bytes.find(from); at != std::string::npos;
+       at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+    ++replaced;
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+  return replaced;
+}
+
+std::string Utf16(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) out += {c, '\0'};
+  return out;
+}
+
+Bytes HexBytes(const std::string& hex) {
+  Bytes bytes;
+  unsigned value = 0;
+  int offset = 0;
+  for (const char* p = hex.c_str(); std::sscanf(p, " %2x%n", &value, &offset) == 1; p += offset)
+    bytes.push_back(static_cast<unsigned char>(value));
+  return bytes;
+}
+
+std::string Hex(const Bytes& bytes) {
+  std::string out;
+  char two[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(two, sizeof two, "%02X", b);
+    out += two;
+  }
+  return out;
+}
+
+namespace {
+template <typename T>
+void Append(Bytes& out, T value) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, &value, sizeof(T));  // little-endian, as stored
+  out.insert(out.end(), raw, raw + sizeof(T));
+}
+}  // namespace
+
+Bytes TarifGrid(std::uint32_t base) {
+  Bytes out;
+  for (std::uint32_t day = 0; day < 7; ++day)
+    for (std::uint32_t slot = 0; slot < 48; ++slot) Append<std::uint32_t>(out, base + 100 * day + slot);
+  return out;
+}
+
+Bytes GrpGrid(std::uint16_t base) {
+  Bytes out;
+  for (unsigned day = 0; day < 7; ++day)
+    for (unsigned slot = 0; slot < 48; ++slot) Append<std::uint16_t>(out, static_cast<std::uint16_t>(base + 100 * day + slot));
+  return out;
+}
+
+Bytes FormatList(std::initializer_list<std::pair<std::string, float>> formats) {
+  Bytes out;
+  Append<std::int32_t>(out, static_cast<std::int32_t>(formats.size()));
+  for (const auto& [name, coefficient] : formats) {
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
+    Append<float>(out, coefficient);
+  }
+  return out;
+}
+
+Bytes TierList(std::initializer_list<std::pair<std::int32_t, float>> tiers) {
+  Bytes out;
+  Append<std::int32_t>(out, static_cast<std::int32_t>(tiers.size()));
+  for (const auto& [palier, coefficient] : tiers) {
+    Append<std::int32_t>(out, palier);
+    Append<float>(out, coefficient);
+  }
+  return out;
+}
+
+migrate::DateTime Day(int year, int month, int day) { return {year, month, day, 0, 0, 0}; }

@@ -1,0 +1,103 @@
+// kestrane-migrate as a process: the legacy database comes over whole, one
+// command, and every failure is a sentence and exit status 1 with no DEST.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <fstream>
+#include <iterator>
+
+#include "tests/migrate/LegacyFixture.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+struct Result {
+  int status;
+  QString out, err;
+};
+
+Result RunTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(KESTRANE_MIGRATE_TOOL, arguments);
+  EXPECT_TRUE(tool.waitForFinished(60000));
+  return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+          QString::fromUtf8(tool.readAllStandardError())};
+}
+
+QStringList FilesIn(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
+
+TEST(MigrateToolTest, TheLegacyDatabaseComesOverWhole) {
+  TestDatabase dest(false);
+  const Result result = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(dest.Path())});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, QString::fromStdString(
+                            "Villes : 5 lignes copiées ; numéro suivant 7 (compteur de la base source)\n"
+                            "Stations : 3 lignes copiées ; numéro suivant 4 (compteur de la base source)\n"
+                            "Cibles : 2 lignes copiées ; numéro suivant 3 (compteur de la base source)\n"
+                            "Tarifs : 4 lignes copiées\n"
+                            "Grp : 2 lignes copiées\n"
+                            "Formats : 2 lignes copiées\n"
+                            "RemiseSpot : 2 lignes copiées\n"
+                            "RemiseFinanciere : 1 ligne copiée\n"
+                            "StationVilleInfo : 2 lignes copiées\n"
+                            "Base créée et vérifiée : " + dest.Path() + "\n"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(FilesIn(dest.Folder()), QStringList{"ondavera.mdb"});
+
+  // What the program finds in the new file.
+  EXPECT_EQ(dest.Query("SELECT group_concat(NrUnique || ' ' || Libelle, ', ') FROM Villes"),
+            "1 Évreux, 2 Saint-Étienne, 3 Besançon, 5 Nîmes, 6 Œuilly");
+  EXPECT_EQ(dest.Query("SELECT group_concat(FraisAntenne) FROM Tarifs"), "335,-25536,0,150");
+  EXPECT_EQ(dest.Query("SELECT DateDebut || ' ' || DateFin FROM Tarifs WHERE NrVille = 5"),
+            "2035-03-15 00:00:00 2035-12-31 00:00:00");
+  EXPECT_EQ(dest.Query("SELECT hex(Data) FROM Formats WHERE NrStation = 1"), "0200000041000000C8424232300000009742");
+  EXPECT_EQ(dest.Query("SELECT length(Binary) || ' ' || hex(substr(Binary, 1, 4)) FROM Grp WHERE NrCible = 2"),
+            "672 409C419C");
+  dest.Exec("INSERT INTO Villes (Libelle) VALUES ('Lyon'); INSERT INTO Cibles (Libelle) VALUES ('Tous')");
+  EXPECT_EQ(dest.Query("SELECT NrUnique FROM Villes WHERE Libelle = 'Lyon'"), "7");  // 4 stays unused
+  EXPECT_EQ(dest.Query("SELECT NrUnique FROM Cibles WHERE Libelle = 'Tous'"), "3");
+}
+
+TEST(MigrateToolTest, AFailureIsASentenceAndLeavesNoDestination) {
+  TestDatabase place(false);
+  const std::string folder = place.Folder();
+  const std::string text = folder + "/notes.txt";
+  std::ofstream(text) << "Ceci n'est pas une base.\n";
+  const std::string dest = folder + "/neuve.mdb";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {folder + "/absent.mdb", "kestrane-migrate: Impossible de lire « " + folder + "/absent.mdb » : le fichier n'existe pas.\n"},
+      {text, "kestrane-migrate: « " + text + " » n'est pas une base Jet : kestrane-migrate lit les bases de tarifs au format Jet 4 (.mdb).\n"},
+  };
+  for (const auto& [source, message] : cases) {
+    const Result result = RunTool({QString::fromStdString(source), QString::fromStdString(dest)});
+    EXPECT_EQ(result.status, 1) << source;
+    EXPECT_EQ(result.err, QString::fromStdString(message));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FilesIn(folder), QStringList{"notes.txt"});
+  }
+  // An existing DEST is refused before anything is read, and stays as it was.
+  const Result existing = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(text)});
+  EXPECT_EQ(existing.status, 1);
+  EXPECT_EQ(existing.err, QString::fromStdString("kestrane-migrate: « " + text + " » existe déjà : rien n'est écrasé.\n"));
+  std::ifstream kept(text);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "Ceci n'est pas une base.\n");
+}
+
+TEST(MigrateToolTest, UsageHelpAndVersion) {
+  for (const QStringList& wrong : {QStringList{}, QStringList{"a.mdb"}, QStringList{"a.mdb", "b.mdb", "c.mdb"},
+                                   QStringList{"--force", "a.mdb"}}) {
+    const Result result = RunTool(wrong);
+    EXPECT_EQ(result.status, 2) << wrong.join(' ').toStdString();
+    EXPECT_TRUE(result.err.startsWith("Usage : kestrane-migrate SOURCE DEST\n"));
+  }
+  const Result help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.contains("Usage : kestrane-migrate SOURCE DEST") && help.out.contains("Usage: kestrane-migrate SOURCE DEST"));
+  const Result version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kestrane-migrate " KESTRANE_VERSION "\n");
+}
+
+}  // namespace

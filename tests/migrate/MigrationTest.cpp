@@ -1,0 +1,163 @@
+// The migration between its source and its destination: a destination file
+// that keeps every value and counter, that appears only when everything was
+// read back identical, and that leaves nothing behind otherwise.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <fstream>
+#include <unistd.h>
+#include <limits>
+#include <sstream>
+
+#include "tests/migrate/LegacyFixture.h"
+#include "tests/support/TestDatabase.h"
+#include "tools/migrate/JetSource.h"
+#include "tools/migrate/Migration.h"
+#include "tools/migrate/SqliteDestination.h"
+
+using namespace migrate;
+
+namespace {
+
+// Every table present and empty, counters at 0.
+RateDatabase EmptyDatabase() {
+  RateDatabase database;
+  for (const TableSpec& spec : RateTables()) {
+    database.tables.emplace_back();
+    database.tables.back().spec = &spec;
+  }
+  return database;
+}
+
+TableData& Table(RateDatabase& database, const std::string& name) {
+  for (TableData& table : database.tables)
+    if (table.spec->name == name) return table;
+  throw std::logic_error("no table " + name);
+}
+
+QStringList FilesIn(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
+
+// Values at the edges of what each column holds come back from the file unchanged.
+TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {
+  TestDatabase place(false);
+  RateDatabase database = EmptyDatabase();
+  Table(database, "Villes").rows = {{std::numeric_limits<std::int32_t>::min(), std::string(""), -1, 0},
+                                    {std::numeric_limits<std::int32_t>::max(), std::string("Œ ‰ €"), 0, 1}};
+  Table(database, "Villes").lastNumberGiven = std::numeric_limits<std::int32_t>::max();
+  Table(database, "Stations").lastNumberGiven = 41;  // no rows left, numbers given before
+  Table(database, "Tarifs").rows = {
+      {Bytes{}, std::monostate{}, DateTime{100, 1, 1, 0, 0, 0}, std::numeric_limits<std::int16_t>::min(), 0, 0},
+      {std::monostate{}, DateTime{9999, 12, 31, 23, 59, 59}, DateTime{2001, 9, 1, 12, 30, 5},
+       std::numeric_limits<std::int16_t>::max(), 1, 2}};
+  Table(database, "Formats").rows = {{1, DateTime{2001, 9, 1}, FormatList({{"\xC9t\xE9", 87.5f}, {"", 1.0f}})}};
+
+  std::unique_ptr<Destination> destination = NewFileDestination(place.Path());
+  destination->Write(database);
+  RateDatabase back = destination->ReadBack();
+  for (size_t i = 0; i < database.tables.size(); ++i) {
+    EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].spec->name;
+    if (database.tables[i].spec->numbered) {
+      EXPECT_EQ(back.tables[i].lastNumberGiven, database.tables[i].lastNumberGiven) << database.tables[i].spec->name;
+    }
+  }
+  destination->Publish();
+  EXPECT_EQ(FilesIn(place.Folder()), QStringList{"ondavera.mdb"});
+  // The next station added by the program gets 42; NULL and empty stay apart.
+  place.Exec("INSERT INTO Stations (Libelle) VALUES ('Nouvelle')");
+  EXPECT_EQ(place.Query("SELECT NrUnique FROM Stations"), "42");
+  EXPECT_EQ(place.Query("SELECT typeof(Binary) || ',' || typeof(DateDebut) FROM Tarifs ORDER BY rowid"), "blob,null");
+}
+
+// A destination whose read-back differs from what was written.
+class AlteringDestination : public Destination {
+ public:
+  explicit AlteringDestination(std::function<void(RateDatabase&)> alter) : m_alter(std::move(alter)) {}
+  void Write(const RateDatabase& data) override { m_written = data; }
+  RateDatabase ReadBack() override {
+    RateDatabase back = m_written;
+    m_alter(back);
+    return back;
+  }
+  void Publish() override { published = true; }
+  bool published = false;
+
+ private:
+  std::function<void(RateDatabase&)> m_alter;
+  RateDatabase m_written;
+};
+
+TEST(MigrationTest, PublishesOnlyWhatReadsBackIdentical) {
+  const RateDatabase source = ReadJetDatabase(LegacyFixturePath());
+  struct Case {
+    const char* what;
+    std::function<void(RateDatabase&)> alter;
+    const char* line;  // the table's line, "" when all match
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](RateDatabase&) {}, ""},
+      {"a grid byte", [](RateDatabase& d) { std::get<Bytes>(Table(d, "Grp").rows[1][4])[671] ^= 1; },
+       "Grp : 2 lignes copiées, 1 ligne absente ou différente à la relecture"},
+      {"a lost row", [](RateDatabase& d) { Table(d, "Tarifs").rows.pop_back(); },
+       "Tarifs : 4 lignes copiées, mais 3 lignes relues, 1 ligne absente ou différente à la relecture"},
+      {"the counter", [](RateDatabase& d) { Table(d, "Villes").lastNumberGiven = 5; },
+       "Villes : 5 lignes copiées ; numéro suivant 7 (compteur de la base source), mais 6 à la relecture"},
+  };
+  for (const Case& c : cases) {
+    AlteringDestination destination(c.alter);
+    std::ostringstream out, err;
+    const int status = Migrate(source, destination, "neuve.mdb", out, err);
+    EXPECT_EQ(destination.published, *c.line == '\0') << c.what;
+    EXPECT_EQ(status, *c.line ? kFailed : kMigrated) << c.what;
+    if (*c.line) {
+      EXPECT_NE(out.str().find(std::string(c.line) + "\n"), std::string::npos) << out.str();
+      EXPECT_EQ(err.str(), "La relecture ne correspond pas à la source : « neuve.mdb » n'est pas créé.\n");
+    } else {
+      EXPECT_EQ(err.str(), "");
+    }
+  }
+}
+
+// A write that fails half way (two cities with one number) leaves no file.
+TEST(MigrationTest, AFailedWriteLeavesNothingBehind) {
+  QTemporaryDir dir;
+  const std::string dest = dir.path().toStdString() + "/neuve.mdb";
+  RateDatabase source = ReadJetDatabase(LegacyFixturePath());
+  Table(source, "Villes").rows.push_back(Table(source, "Villes").rows.front());
+  std::ostringstream out, err;
+  {
+    std::unique_ptr<Destination> destination = NewFileDestination(dest);
+    EXPECT_EQ(Migrate(source, *destination, dest, out, err), kFailed);
+  }
+  EXPECT_NE(err.str().find("UNIQUE constraint failed: Villes.NrUnique"), std::string::npos) << err.str();
+  EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{});
+}
+
+// A file that happens to carry the name of the work file is not ours to remove.
+TEST(MigrationTest, AFileInTheWayOfTheWorkFileIsLeftAlone) {
+  QTemporaryDir dir;
+  const std::string dest = dir.path().toStdString() + "/neuve.mdb";
+  const std::string inTheWay = dest + ".kestrane-migrate-" + std::to_string(::getpid());
+  std::ofstream(inTheWay) << "autre chose";
+  {
+    std::unique_ptr<Destination> destination = NewFileDestination(dest);
+    EXPECT_THROW(destination->Write(EmptyDatabase()), MigrationError);
+  }
+  EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{"neuve.mdb.kestrane-migrate-" + QString::number(::getpid())});
+}
+
+TEST(MigrationTest, AnExistingDestinationIsNeverTouched) {
+  TestDatabase place;  // an existing ondavera.mdb
+  place.Exec("INSERT INTO Villes (Libelle) VALUES ('Gardée')");
+  try {
+    NewFileDestination(place.Path());
+    ADD_FAILURE() << "an existing file was accepted";
+  } catch (const MigrationError& e) {
+    EXPECT_EQ(std::string(e.what()), "« " + place.Path() + " » existe déjà : rien n'est écrasé.");
+  }
+  EXPECT_EQ(place.Query("SELECT Libelle FROM Villes"), "Gardée");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "tools/migrate/JetSource.h"
+
+#include <fcntl.h>
+#include <mdbtools.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace migrate {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "« " + text + " »"; }
+
+std::string Reason(int error) {
+  switch (error) {
+    case ENOENT: return "le fichier n'existe pas";
+    case EACCES:
+    case EPERM: return "accès refusé";
+    case EISDIR: return "c'est un dossier";
+    default: return std::strerror(error);
+  }
+}
+
+std::uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Page 0 of a Jet file starts with 00 01 00 00 "Standard Jet DB" 00; the byte
+// at 0x14 gives the version, 1 for Jet 4. Checked here, before libmdb sees the
+// file, so a wrong file gets a plain answer.
+void CheckJet4File(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw MigrationError("Impossible de lire " + Quoted(path) + " : " + Reason(errno) + ".");
+  unsigned char head[0x15] = {};
+  const ssize_t got = ::read(fd, head, sizeof head);  // a folder fails here, with EISDIR
+  const int readError = errno;
+  ::close(fd);
+  if (got < 0) throw MigrationError("Impossible de lire " + Quoted(path) + " : " + Reason(readError) + ".");
+  static constexpr unsigned char kSignature[] = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a',
+                                                 'r',  'd',  ' ',  'J',  'e', 't', ' ', 'D', 'B', 0x00};
+  if (static_cast<size_t>(got) < sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0)
+    throw MigrationError(Quoted(path) + " n'est pas une base Jet : kestrane-migrate lit les bases de tarifs au format Jet 4 (.mdb).");
+  if (head[0x14] != MDB_VER_JET4)
+    throw MigrationError(Quoted(path) + " est une base Jet d'une autre version que Jet 4 ; kestrane-migrate ne lit que Jet 4.");
+}
+
+struct HandleCloser {
+  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableFreer {
+  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+using Handle = std::unique_ptr<MdbHandle, HandleCloser>;
+using Table = std::unique_ptr<MdbTableDef, TableFreer>;
+
+bool HasType(const MdbColumn& column, ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer32: return column.col_type == MDB_LONGINT;
+    case ColumnKind::Integer16: return column.col_type == MDB_INT;
+    case ColumnKind::Text: return column.col_type == MDB_TEXT;
+    case ColumnKind::DateTime: return column.col_type == MDB_DATETIME;
+    case ColumnKind::Bytes: return column.col_type == MDB_OLE;
+  }
+  return false;
+}
+
+const char* KindName(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer32: return "entier long (32 bits)";
+    case ColumnKind::Integer16: return "entier (16 bits)";
+    case ColumnKind::Text: return "texte";
+    case ColumnKind::DateTime: return "date/heure";
+    case ColumnKind::Bytes: return "binaire long";
+  }
+  return "?";
+}
+
+// One table of the file, its columns bound in the order of its spec.
+class JetTableReader {
+ public:
+  JetTableReader(MdbHandle* mdb, const TableSpec& spec, const std::string& path)
+      : m_mdb(mdb), m_spec(spec), m_path(path) {
+    std::string name = spec.name;
+    m_table.reset(mdb_read_table_by_name(mdb, name.data(), MDB_TABLE));
+    if (!m_table) throw Error("la table " + Quoted(spec.name) + " manque");
+    if (!mdb_read_columns(m_table.get())) throw Error("les colonnes de la table " + Quoted(spec.name) + " sont illisibles");
+    // Text arrives NUL-terminated in at most bind_size bytes; a long binary
+    // value passes through its buffer one page at a time.
+    const size_t bufferSize = std::max<size_t>(m_mdb->bind_size, MDB_PGSIZE) + 1;
+    m_buffers.reserve(spec.columns.size());  // libmdb keeps pointers into both
+    m_lengths.reserve(spec.columns.size());
+    for (const ColumnSpec& wanted : spec.columns) {
+      const int index = FindColumn(wanted.name);
+      if (index < 0) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(spec.name));
+      auto* column = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, static_cast<unsigned>(index)));
+      if (!HasType(*column, wanted.kind))
+        throw Error("la colonne " + Quoted(wanted.name) + " de la table " + Quoted(spec.name) +
+                    " n'est pas de type " + KindName(wanted.kind));
+      m_columns.push_back(column);
+      m_buffers.emplace_back(bufferSize, '\0');
+      m_lengths.push_back(0);
+      mdb_bind_column(m_table.get(), index + 1, m_buffers.back().data(), &m_lengths.back());
+    }
+  }
+
+  TableData Read() {
+    TableData data;
+    data.spec = &m_spec;
+    const std::optional<std::int32_t> counter = m_spec.numbered ? StoredCounter() : std::nullopt;
+    mdb_rewind_table(m_table.get());
+    while (mdb_fetch_row(m_table.get())) data.rows.push_back(CurrentRow(data.rows.size() + 1, data.nullNumbers));
+    // libmdb passes over a row whose place on its page is damaged without a
+    // word; the table's own row count shows such a loss.
+    if (data.rows.size() != m_table->num_rows)
+      throw Error("la table " + Quoted(m_spec.name) + " annonce " + std::to_string(m_table->num_rows) +
+                  " lignes mais " + std::to_string(data.rows.size()) + " sont lisibles : le fichier semble abîmé");
+    if (m_spec.numbered) {
+      const std::int32_t highest = HighestNumber(data);
+      const bool counterHolds = counter && *counter >= highest;
+      data.lastNumberGiven = counterHolds ? *counter : highest;
+      data.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
+    }
+    return data;
+  }
+
+ private:
+  MigrationError Error(const std::string& what) const { return MigrationError(Quoted(m_path) + " : " + what + "."); }
+
+  // The column's place in the table (Jet names ignore case), or -1.
+  int FindColumn(const char* name) const {
+    for (unsigned i = 0; i < m_table->num_cols; ++i) {
+      const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, i));
+      if (strcasecmp(column->name, name) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // The last number the table gave, which it keeps in its definition page so
+  // that a deleted number is never given again. In a Jet 4 table definition
+  // (page type 0x02) the row count sits at byte 16 and the auto-number
+  // counter at byte 20; libmdb reads the page but keeps only the row count,
+  // so the counter is read from the page here, and trusted only when the row
+  // count beside it is the one libmdb found.
+  std::optional<std::int32_t> StoredCounter() const {
+    const MdbColumn* number = m_columns.front();
+    if (!number->is_long_auto) return std::nullopt;
+    if (mdb_read_alt_pg(m_mdb, m_table->entry->table_pg) != m_mdb->fmt->pg_size) return std::nullopt;
+    const unsigned char* page = m_mdb->alt_pg_buf;
+    if (page[0] != MDB_PAGE_TABLE || ReadU32(page + 16) != m_table->num_rows) return std::nullopt;
+    return static_cast<std::int32_t>(ReadU32(page + 20));
+  }
+
+  // The bytes of a fixed-size value on the current row's page, or nullptr for NULL.
+  const unsigned char* FixedValue(const MdbColumn& column, int size, size_t rowNumber) const {
+    if (column.cur_value_len == 0) return nullptr;
+    if (column.cur_value_len != size || column.cur_value_start < 0 ||
+        column.cur_value_start + size > m_mdb->fmt->pg_size)
+      throw CellError(column, rowNumber);
+    return m_mdb->pg_buf + column.cur_value_start;
+  }
+
+  MigrationError CellError(const MdbColumn& column, size_t rowNumber) const {
+    return Error("la valeur de " + Quoted(column.name) + " à la ligne " + std::to_string(rowNumber) +
+                 " de la table " + Quoted(m_spec.name) + " est illisible");
+  }
+
+  Bytes LongBinary(MdbColumn& column, size_t rowNumber) const {
+    // The value starts with a 12-byte header: its length in the low 30 bits
+    // of the first 4 bytes (the flags above tell whether the bytes are in the
+    // row or on long-value pages), then where the long-value pages are.
+    // An absent value (NULL) reads as no bytes, as Kestrane reads it.
+    if (column.cur_value_len == 0) return {};
+    if (column.cur_value_len < MDB_MEMO_OVERHEAD) throw CellError(column, rowNumber);
+    const std::uint32_t declared = ReadU32(m_mdb->pg_buf + column.cur_value_start) & 0x3FFFFFFFU;
+    size_t size = 0;
+    void* bytes = mdb_ole_read_full(m_mdb, &column, &size);
+    if (!bytes) throw CellError(column, rowNumber);
+    Bytes value(static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + size);
+    g_free(bytes);
+    if (value.size() != declared) throw CellError(column, rowNumber);
+    return value;
+  }
+
+  Row CurrentRow(size_t rowNumber, size_t& nullNumbers) {
+    Row row;
+    row.reserve(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+      MdbColumn& column = *m_columns[i];
+      switch (m_spec.columns[i].kind) {
+        case ColumnKind::Integer32: {
+          const unsigned char* p = FixedValue(column, 4, rowNumber);
+          if (!p) ++nullNumbers;
+          row.emplace_back(static_cast<std::int32_t>(p ? ReadU32(p) : 0));
+          break;
+        }
+        case ColumnKind::Integer16: {
+          const unsigned char* p = FixedValue(column, 2, rowNumber);
+          if (!p) ++nullNumbers;
+          row.emplace_back(static_cast<std::int16_t>(p ? (p[0] | p[1] << 8) : 0));
+          break;
+        }
+        case ColumnKind::Text:
+          // libmdb has expanded compressed Unicode and converted UTF-16 to
+          // UTF-8; an absent text (NULL) reads as empty, as Kestrane reads it.
+          row.emplace_back(std::string(m_buffers[i].data()));
+          break;
+        case ColumnKind::DateTime: {
+          const unsigned char* p = FixedValue(column, 8, rowNumber);
+          if (!p) {
+            row.emplace_back(std::monostate{});
+            break;
+          }
+          double days = 0;
+          static_assert(sizeof days == 8);
+          std::memcpy(&days, p, 8);  // little-endian IEEE double, as on this machine
+          const std::optional<DateTime> date = DateTime::FromDayNumber(days);
+          if (!date) throw CellError(column, rowNumber);
+          row.emplace_back(*date);
+          break;
+        }
+        case ColumnKind::Bytes:
+          row.emplace_back(LongBinary(column, rowNumber));
+          break;
+      }
+    }
+    return row;
+  }
+
+  MdbHandle* m_mdb;
+  const TableSpec& m_spec;
+  const std::string& m_path;
+  Table m_table;
+  std::vector<MdbColumn*> m_columns;
+  std::vector<std::vector<char>> m_buffers;
+  std::vector<int> m_lengths;
+};
+
+}  // namespace
+
+RateDatabase ReadJetDatabase(const std::string& path) {
+  CheckJet4File(path);
+  // libmdb converts text to the character set named by MDB_ICONV; ours is UTF-8.
+  ::setenv("MDB_ICONV", "UTF-8", 1);
+  Handle mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
+  if (!mdb) throw MigrationError("Impossible d'ouvrir la base Jet " + Quoted(path) + ".");
+  if (strcasecmp(mdb_target_charset(mdb.get()), "UTF-8") != 0)
+    throw MigrationError("libmdb ne rend pas le texte en UTF-8 mais en " + std::string(mdb_target_charset(mdb.get())) + ".");
+  if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
+    throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
+  RateDatabase database;
+  for (const TableSpec& spec : RateTables()) database.tables.push_back(JetTableReader(mdb.get(), spec, path).Read());
+  return database;
+}
+
+}  // namespace migrate

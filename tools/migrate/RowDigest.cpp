@@ -1,0 +1,79 @@
+#include "tools/migrate/RowDigest.h"
+
+#include <algorithm>
+
+namespace migrate {
+
+namespace {
+
+template <typename Unsigned>
+void AppendLittleEndian(std::string& out, Unsigned value) {
+  for (size_t i = 0; i < sizeof(Unsigned); ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void AppendSized(std::string& out, char tag, const void* data, size_t size) {
+  out.push_back(tag);
+  AppendLittleEndian(out, static_cast<std::uint32_t>(size));
+  out.append(static_cast<const char*>(data), size);
+}
+
+struct ValueWriter {
+  std::string& out;
+  void operator()(std::monostate) const { out.push_back('n'); }
+  void operator()(std::int32_t n) const {
+    out.push_back('i');
+    AppendLittleEndian(out, static_cast<std::uint32_t>(n));
+  }
+  void operator()(std::int16_t n) const {
+    out.push_back('h');
+    AppendLittleEndian(out, static_cast<std::uint16_t>(n));
+  }
+  void operator()(const std::string& text) const { AppendSized(out, 't', text.data(), text.size()); }
+  void operator()(const DateTime& date) const {
+    out.push_back('d');
+    out += date.ToIso();
+  }
+  void operator()(const Bytes& bytes) const { AppendSized(out, 'b', bytes.data(), bytes.size()); }
+};
+
+std::vector<std::uint64_t> SortedDigests(const TableData& table) {
+  std::vector<std::uint64_t> digests;
+  digests.reserve(table.rows.size());
+  for (const Row& row : table.rows) digests.push_back(RowDigest(row));
+  std::sort(digests.begin(), digests.end());
+  return digests;
+}
+
+}  // namespace
+
+std::uint64_t Fnv1a64(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+std::string SerializeRow(const Row& row) {
+  std::string out;
+  for (const Value& value : row) std::visit(ValueWriter{out}, value);
+  return out;
+}
+
+std::uint64_t RowDigest(const Row& row) { return Fnv1a64(SerializeRow(row)); }
+
+TableCheck CompareTables(const TableData& source, const TableData& destination) {
+  TableCheck check;
+  check.sourceRows = source.rows.size();
+  check.destinationRows = destination.rows.size();
+  const std::vector<std::uint64_t> expected = SortedDigests(source);
+  const std::vector<std::uint64_t> found = SortedDigests(destination);
+  std::vector<std::uint64_t> missing;
+  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
+  check.missingRows = missing.size();
+  if (source.spec && source.spec->numbered) check.counterMatches = source.lastNumberGiven == destination.lastNumberGiven;
+  return check;
+}
+
+}  // namespace migrate

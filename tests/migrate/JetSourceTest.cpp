@@ -22,7 +22,7 @@ const RateDatabase& Fixture() {
 
 const TableData& Table(const std::string& name) {
   for (const TableData& table : Fixture().tables)
-    if (table.spec->name == name) return table;
+    if (table.layout->name == name) return table;
   throw std::logic_error("no table " + name);
 }
 
@@ -30,7 +30,7 @@ using Rows = std::vector<Row>;
 
 TEST(JetSourceTest, ReadsTheNineTablesInOrder) {
   std::vector<std::string> names;
-  for (const TableData& table : Fixture().tables) names.push_back(table.spec->name);
+  for (const TableData& table : Fixture().tables) names.push_back(table.layout->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Villes", "Stations", "Cibles", "Tarifs", "Grp", "Formats", "RemiseSpot",
                                              "RemiseFinanciere", "StationVilleInfo"}));
 }

@@ -25,16 +25,16 @@ namespace {
 // Every table present and empty, counters at 0.
 RateDatabase EmptyDatabase() {
   RateDatabase database;
-  for (const TableSpec& spec : RateTables()) {
+  for (const TableLayout& layout : RateTables()) {
     database.tables.emplace_back();
-    database.tables.back().spec = &spec;
+    database.tables.back().layout = &layout;
   }
   return database;
 }
 
 TableData& Table(RateDatabase& database, const std::string& name) {
   for (TableData& table : database.tables)
-    if (table.spec->name == name) return table;
+    if (table.layout->name == name) return table;
   throw std::logic_error("no table " + name);
 }
 
@@ -58,9 +58,9 @@ TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {
   destination->Write(database);
   RateDatabase back = destination->ReadBack();
   for (size_t i = 0; i < database.tables.size(); ++i) {
-    EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].spec->name;
-    if (database.tables[i].spec->numbered) {
-      EXPECT_EQ(back.tables[i].lastNumberGiven, database.tables[i].lastNumberGiven) << database.tables[i].spec->name;
+    EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].layout->name;
+    if (database.tables[i].layout->numbered) {
+      EXPECT_EQ(back.tables[i].lastNumberGiven, database.tables[i].lastNumberGiven) << database.tables[i].layout->name;
     }
   }
   destination->Publish();

@@ -72,14 +72,14 @@ TEST(RowDigestTest, AnyChangedByteOfAnyColumnChangesTheDigest) {
           Row changed = table.rows[r];
           changed[c] = change;
           ++tried;
-          ASSERT_NE(RowDigest(changed), original) << table.spec->name << " row " << r << " column " << c;
+          ASSERT_NE(RowDigest(changed), original) << table.layout->name << " row " << r << " column " << c;
         }
     }
   EXPECT_GT(tried, 13440u);  // the grids alone give 4 × 1344 × 2 + 2 × 672 × 2 changes
 }
 
 TEST(RowDigestTest, TablesCompareAsSetsOfRowsWithTheirCounter) {
-  const TableSpec& villes = RateTables().front();
+  const TableLayout& villes = RateTables().front();
   TableData written{&villes, {{1, std::string("Évreux"), 27229, 49360}, {5, std::string("Nîmes"), 30189, 151839}}, 6,
                     CounterOrigin::storedCounter};
 

@@ -82,26 +82,26 @@ const char* KindName(ColumnKind kind) {
   return "?";
 }
 
-// One table of the file, its columns bound in the order of its spec.
+// One table of the file, its columns bound in the order of its layout.
 class JetTableReader {
  public:
-  JetTableReader(MdbHandle* mdb, const TableSpec& spec, const std::string& path)
-      : m_mdb(mdb), m_spec(spec), m_path(path) {
-    std::string name = spec.name;
+  JetTableReader(MdbHandle* mdb, const TableLayout& layout, const std::string& path)
+      : m_mdb(mdb), m_layout(layout), m_path(path) {
+    std::string name = layout.name;
     m_table.reset(mdb_read_table_by_name(mdb, name.data(), MDB_TABLE));
-    if (!m_table) throw Error("la table " + Quoted(spec.name) + " manque");
-    if (!mdb_read_columns(m_table.get())) throw Error("les colonnes de la table " + Quoted(spec.name) + " sont illisibles");
+    if (!m_table) throw Error("la table " + Quoted(layout.name) + " manque");
+    if (!mdb_read_columns(m_table.get())) throw Error("les colonnes de la table " + Quoted(layout.name) + " sont illisibles");
     // Text arrives NUL-terminated in at most bind_size bytes; a long binary
     // value passes through its buffer one page at a time.
     const size_t bufferSize = std::max<size_t>(m_mdb->bind_size, MDB_PGSIZE) + 1;
-    m_buffers.reserve(spec.columns.size());  // libmdb keeps pointers into both
-    m_lengths.reserve(spec.columns.size());
-    for (const ColumnSpec& wanted : spec.columns) {
+    m_buffers.reserve(layout.columns.size());  // libmdb keeps pointers into both
+    m_lengths.reserve(layout.columns.size());
+    for (const ColumnLayout& wanted : layout.columns) {
       const int index = FindColumn(wanted.name);
-      if (index < 0) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(spec.name));
+      if (index < 0) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(layout.name));
       auto* column = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, static_cast<unsigned>(index)));
       if (!HasType(*column, wanted.kind))
-        throw Error("la colonne " + Quoted(wanted.name) + " de la table " + Quoted(spec.name) +
+        throw Error("la colonne " + Quoted(wanted.name) + " de la table " + Quoted(layout.name) +
                     " n'est pas de type " + KindName(wanted.kind));
       m_columns.push_back(column);
       m_buffers.emplace_back(bufferSize, '\0');
@@ -112,16 +112,16 @@ class JetTableReader {
 
   TableData Read() {
     TableData data;
-    data.spec = &m_spec;
-    const std::optional<std::int32_t> counter = m_spec.numbered ? StoredCounter() : std::nullopt;
+    data.layout = &m_layout;
+    const std::optional<std::int32_t> counter = m_layout.numbered ? StoredCounter() : std::nullopt;
     mdb_rewind_table(m_table.get());
     while (mdb_fetch_row(m_table.get())) data.rows.push_back(CurrentRow(data.rows.size() + 1, data.nullNumbers));
     // libmdb passes over a row whose place on its page is damaged without a
     // word; the table's own row count shows such a loss.
     if (data.rows.size() != m_table->num_rows)
-      throw Error("la table " + Quoted(m_spec.name) + " annonce " + std::to_string(m_table->num_rows) +
+      throw Error("la table " + Quoted(m_layout.name) + " annonce " + std::to_string(m_table->num_rows) +
                   " lignes mais " + std::to_string(data.rows.size()) + " sont lisibles : le fichier semble abîmé");
-    if (m_spec.numbered) {
+    if (m_layout.numbered) {
       const std::int32_t highest = HighestNumber(data);
       const bool counterHolds = counter && *counter >= highest;
       data.lastNumberGiven = counterHolds ? *counter : highest;
@@ -168,7 +168,7 @@ class JetTableReader {
 
   MigrationError CellError(const MdbColumn& column, size_t rowNumber) const {
     return Error("la valeur de " + Quoted(column.name) + " à la ligne " + std::to_string(rowNumber) +
-                 " de la table " + Quoted(m_spec.name) + " est illisible");
+                 " de la table " + Quoted(m_layout.name) + " est illisible");
   }
 
   Bytes LongBinary(MdbColumn& column, size_t rowNumber) const {
@@ -193,7 +193,7 @@ class JetTableReader {
     row.reserve(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i) {
       MdbColumn& column = *m_columns[i];
-      switch (m_spec.columns[i].kind) {
+      switch (m_layout.columns[i].kind) {
         case ColumnKind::Integer32: {
           const unsigned char* p = FixedValue(column, 4, rowNumber);
           if (!p) ++nullNumbers;
@@ -234,7 +234,7 @@ class JetTableReader {
   }
 
   MdbHandle* m_mdb;
-  const TableSpec& m_spec;
+  const TableLayout& m_layout;
   const std::string& m_path;
   Table m_table;
   std::vector<MdbColumn*> m_columns;
@@ -255,7 +255,7 @@ RateDatabase ReadJetDatabase(const std::string& path) {
   if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
   RateDatabase database;
-  for (const TableSpec& spec : RateTables()) database.tables.push_back(JetTableReader(mdb.get(), spec, path).Read());
+  for (const TableLayout& layout : RateTables()) database.tables.push_back(JetTableReader(mdb.get(), layout, path).Read());
   return database;
 }
 

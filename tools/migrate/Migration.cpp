@@ -19,13 +19,13 @@ const char* OriginText(CounterOrigin origin) {
 }  // namespace
 
 std::string TableLine(const TableData& source, const TableData& readBack, const TableCheck& check) {
-  std::string line = std::string(source.spec->name) + " : " + Count(check.sourceRows, "ligne copiée", "lignes copiées");
+  std::string line = std::string(source.layout->name) + " : " + Count(check.sourceRows, "ligne copiée", "lignes copiées");
   if (check.destinationRows != check.sourceRows)
     line += ", mais " + Count(check.destinationRows, "ligne relue", "lignes relues");
   if (check.missingRows > 0)
     line += ", " + Count(check.missingRows, "ligne absente ou différente à la relecture",
                          "lignes absentes ou différentes à la relecture");
-  if (source.spec->numbered) {
+  if (source.layout->numbered) {
     line += " ; numéro suivant " + std::to_string(static_cast<long long>(source.lastNumberGiven) + 1) + " (" +
             OriginText(source.counterOrigin) + ")";
     if (!check.counterMatches)

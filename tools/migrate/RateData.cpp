@@ -37,8 +37,8 @@ constexpr long long kDayNumberEpoch = -25569;
 
 }  // namespace
 
-const std::vector<TableSpec>& RateTables() {
-  static const std::vector<TableSpec> tables = {
+const std::vector<TableLayout>& RateTables() {
+  static const std::vector<TableLayout> tables = {
       {"Villes", {{"NrUnique", K::Integer32}, {"Libelle", K::Text}, {"Commune", K::Integer32},
                   {"NbHabitantsInsee", K::Integer32}}, true},
       {"Stations", {{"NrUnique", K::Integer32}, {"Libelle", K::Text}}, true},

@@ -30,20 +30,20 @@ class MigrationError : public std::runtime_error {
 
 enum class ColumnKind { Integer32, Integer16, Text, DateTime, Bytes };
 
-struct ColumnSpec {
+struct ColumnLayout {
   const char* name;
   ColumnKind kind;
 };
 
-struct TableSpec {
+struct TableLayout {
   const char* name;
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnLayout> columns;
   // Villes, Stations and Cibles number their rows themselves (column 0, NrUnique).
   bool numbered = false;
 };
 
 // The nine tables, each with its columns in their stored order.
-const std::vector<TableSpec>& RateTables();
+const std::vector<TableLayout>& RateTables();
 
 struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -74,7 +74,7 @@ enum class CounterOrigin {
 };
 
 struct TableData {
-  const TableSpec* spec = nullptr;
+  const TableLayout* layout = nullptr;
   std::vector<Row> rows;
   // The highest number ever given (numbered tables): the next row gets one more.
   std::int32_t lastNumberGiven = 0;

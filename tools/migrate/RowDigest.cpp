@@ -72,7 +72,7 @@ TableCheck CompareTables(const TableData& source, const TableData& destination) 
   std::vector<std::uint64_t> missing;
   std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
   check.missingRows = missing.size();
-  if (source.spec && source.spec->numbered) check.counterMatches = source.lastNumberGiven == destination.lastNumberGiven;
+  if (source.layout && source.layout->numbered) check.counterMatches = source.lastNumberGiven == destination.lastNumberGiven;
   return check;
 }
 

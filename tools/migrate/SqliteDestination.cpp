@@ -28,9 +28,9 @@ struct StatementFinalizer {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-std::string ColumnList(const TableSpec& spec) {
+std::string ColumnList(const TableLayout& layout) {
   std::string list;
-  for (const ColumnSpec& column : spec.columns) list += std::string(list.empty() ? "" : ", ") + '"' + column.name + '"';
+  for (const ColumnLayout& column : layout.columns) list += std::string(list.empty() ? "" : ", ") + '"' + column.name + '"';
   return list;
 }
 
@@ -63,7 +63,7 @@ class SqliteFileDestination : public Destination {
   RateDatabase ReadBack() override {
     Database db = Open(SQLITE_OPEN_READONLY);
     RateDatabase data;
-    for (const TableSpec& spec : RateTables()) data.tables.push_back(ReadTable(db.get(), spec));
+    for (const TableLayout& layout : RateTables()) data.tables.push_back(ReadTable(db.get(), layout));
     return data;
   }
 
@@ -125,34 +125,34 @@ class SqliteFileDestination : public Destination {
   }
 
   void WriteTable(sqlite3* db, const TableData& table) const {
-    const TableSpec& spec = *table.spec;
+    const TableLayout& layout = *table.layout;
     std::string marks;
-    for (size_t i = 0; i < spec.columns.size(); ++i) marks += i ? ", ?" : "?";
-    Statement insert = Prepare(db, std::string("INSERT INTO \"") + spec.name + "\" (" + ColumnList(spec) + ") VALUES (" + marks + ")");
+    for (size_t i = 0; i < layout.columns.size(); ++i) marks += i ? ", ?" : "?";
+    Statement insert = Prepare(db, std::string("INSERT INTO \"") + layout.name + "\" (" + ColumnList(layout) + ") VALUES (" + marks + ")");
     for (const Row& row : table.rows) {
       for (size_t i = 0; i < row.size(); ++i) Bind(db, insert.get(), static_cast<int>(i + 1), row[i]);
       if (sqlite3_step(insert.get()) != SQLITE_DONE) Fail(db);
       sqlite3_reset(insert.get());
     }
-    if (!spec.numbered) return;
+    if (!layout.numbered) return;
     // AUTOINCREMENT gives max(seq, highest rowid) + 1: seq remembers the
     // numbers of deleted rows, as the source's counter did.
     Statement update = Prepare(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1");
     Statement insertSeq = Prepare(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)");
     for (sqlite3_stmt* stmt : {update.get(), insertSeq.get()}) {
-      if (sqlite3_bind_text(stmt, 1, spec.name, -1, SQLITE_STATIC) != SQLITE_OK ||
+      if (sqlite3_bind_text(stmt, 1, layout.name, -1, SQLITE_STATIC) != SQLITE_OK ||
           sqlite3_bind_int64(stmt, 2, table.lastNumberGiven) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
         Fail(db);
       if (sqlite3_changes(db) > 0) break;
     }
   }
 
-  Value ReadValue(sqlite3_stmt* stmt, int i, ColumnKind kind, const TableSpec& spec) const {
+  Value ReadValue(sqlite3_stmt* stmt, int i, ColumnKind kind, const TableLayout& layout) const {
     const int type = sqlite3_column_type(stmt, i);
     if (type == SQLITE_NULL) return std::monostate{};
     auto unexpected = [&]() {
       return MigrationError("Relecture de " + Quoted(m_path) + " : valeur inattendue dans la colonne " +
-                            Quoted(spec.columns[static_cast<size_t>(i)].name) + " de la table " + Quoted(spec.name) + ".");
+                            Quoted(layout.columns[static_cast<size_t>(i)].name) + " de la table " + Quoted(layout.name) + ".");
     };
     switch (kind) {
       case ColumnKind::Integer32:
@@ -185,23 +185,23 @@ class SqliteFileDestination : public Destination {
     throw unexpected();
   }
 
-  TableData ReadTable(sqlite3* db, const TableSpec& spec) const {
+  TableData ReadTable(sqlite3* db, const TableLayout& layout) const {
     TableData table;
-    table.spec = &spec;
-    Statement select = Prepare(db, "SELECT " + ColumnList(spec) + " FROM \"" + spec.name + "\" ORDER BY rowid");
+    table.layout = &layout;
+    Statement select = Prepare(db, "SELECT " + ColumnList(layout) + " FROM \"" + layout.name + "\" ORDER BY rowid");
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
       Row row;
-      for (size_t i = 0; i < spec.columns.size(); ++i)
-        row.push_back(ReadValue(select.get(), static_cast<int>(i), spec.columns[i].kind, spec));
+      for (size_t i = 0; i < layout.columns.size(); ++i)
+        row.push_back(ReadValue(select.get(), static_cast<int>(i), layout.columns[i].kind, layout));
       table.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) Fail(db);
-    if (spec.numbered) {
+    if (layout.numbered) {
       table.lastNumberGiven = HighestNumber(table);
       table.counterOrigin = CounterOrigin::highestPresent;
       Statement seq = Prepare(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1");
-      sqlite3_bind_text(seq.get(), 1, spec.name, -1, SQLITE_STATIC);
+      sqlite3_bind_text(seq.get(), 1, layout.name, -1, SQLITE_STATIC);
       if (sqlite3_step(seq.get()) == SQLITE_ROW) {
         const sqlite3_int64 stored = sqlite3_column_int64(seq.get(), 0);
         if (stored >= table.lastNumberGiven && stored <= std::numeric_limits<std::int32_t>::max()) {

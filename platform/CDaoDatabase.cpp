@@ -41,7 +41,10 @@ CDbConnection& CDaoDatabase::Connection() const {
   return *m_connection;
 }
 
-void CDaoDatabase::BeginTrans() { Connection().Execute("BEGIN"); }
+void CDaoDatabase::BeginTrans() {
+  if (IsOpen() && m_readOnly) throw CDaoException("Kestrane", "Base de données ouverte en lecture seule");
+  Connection().Execute("BEGIN");
+}
 void CDaoDatabase::CommitTrans() { Connection().Execute("COMMIT"); }
 void CDaoDatabase::Rollback() { Connection().Execute("ROLLBACK"); }
 bool CDaoDatabase::InTransaction() const { return m_connection && m_connection->InTransaction(); }

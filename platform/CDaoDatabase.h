@@ -19,7 +19,7 @@ class CDaoDatabase {
   // Opens an existing database file; never creates one. bExclusive takes the
   // whole file for this connection until Close (no other program can read or
   // write it meanwhile); bReadOnly forbids writes, yet still rolls back what a
-  // killed writer left half done. The connect string is accepted for form's
+  // killed writer left half done, and reads one state of the file until Close. The connect string is accepted for form's
   // sake and must be empty. A file held by another program fails within
   // kBusyTimeoutMs with the engine's error.
   void Open(const CString& name, bool bExclusive = false, bool bReadOnly = false, const CString& connect = "");
@@ -30,7 +30,8 @@ class CDaoDatabase {
   const CString& GetName() const { return m_name; }
 
   // Groups row changes into one commit (the imports; the editors commit per
-  // row). CDaoTransaction is the safe way to use them.
+  // row); a read-only database has none. CDaoTransaction is the safe way to
+  // use them.
   void BeginTrans();
   void CommitTrans();
   void Rollback();

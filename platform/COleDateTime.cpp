@@ -12,9 +12,9 @@ bool IsRealDateTime(int y, int mo, int d, int h, int mi, int s) {
          s < 60;
 }
 
-// Appends value in decimal, zero-padded to width digits. The fields of a
-// date are never negative (SetDateTime refuses them).
-void AppendNumber(std::string& out, int value, int width) {
+// Writes value in decimal, zero-padded to width digits, and returns the end.
+// The fields of a date are never negative (SetDateTime refuses them).
+char* PutNumber(char* out, int value, int width) {
   char digits[12];
   int n = 0;
   auto rest = static_cast<unsigned>(value);
@@ -22,8 +22,9 @@ void AppendNumber(std::string& out, int value, int width) {
     digits[n++] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  for (int pad = width - n; pad > 0; --pad) out += '0';
-  while (n > 0) out += digits[--n];
+  for (int pad = width - n; pad > 0; --pad) *out++ = '0';
+  while (n > 0) *out++ = digits[--n];
+  return out;
 }
 
 }  // namespace
@@ -68,23 +69,26 @@ COleDateTime COleDateTime::DatePart() const {
 
 CString COleDateTime::Format(const char* pattern) const {
   std::string out;
+  char field[16];
   for (const char* p = pattern; *p; ++p) {
     if (*p != '%' || !p[1]) {
       out += *p;
       continue;
     }
     ++p;
+    char* end = field;
     switch (*p) {
-      case 'd': AppendNumber(out, m_day, 2); break;
-      case 'm': AppendNumber(out, m_month, 2); break;
-      case 'y': AppendNumber(out, m_year % 100, 2); break;
-      case 'Y': AppendNumber(out, m_year, 4); break;
-      case 'H': AppendNumber(out, m_hour, 2); break;
-      case 'M': AppendNumber(out, m_minute, 2); break;
-      case 'S': AppendNumber(out, m_second, 2); break;
-      case '%': out += '%'; break;
-      default: out += '%'; out += *p; break;
+      case 'd': end = PutNumber(field, m_day, 2); break;
+      case 'm': end = PutNumber(field, m_month, 2); break;
+      case 'y': end = PutNumber(field, m_year % 100, 2); break;
+      case 'Y': end = PutNumber(field, m_year, 4); break;
+      case 'H': end = PutNumber(field, m_hour, 2); break;
+      case 'M': end = PutNumber(field, m_minute, 2); break;
+      case 'S': end = PutNumber(field, m_second, 2); break;
+      case '%': *end++ = '%'; break;
+      default: *end++ = '%'; *end++ = *p; break;
     }
+    out.append(field, end);
   }
   return CString::FromAnsi(out);
 }
@@ -131,20 +135,19 @@ bool COleDateTime::ParseDateTime(std::string_view text, bool dateOnly) {
 }
 
 std::string COleDateTime::ToIso() const {
-  std::string iso;
-  iso.reserve(19);
-  AppendNumber(iso, m_year, 4);
-  iso += '-';
-  AppendNumber(iso, m_month, 2);
-  iso += '-';
-  AppendNumber(iso, m_day, 2);
-  iso += ' ';
-  AppendNumber(iso, m_hour, 2);
-  iso += ':';
-  AppendNumber(iso, m_minute, 2);
-  iso += ':';
-  AppendNumber(iso, m_second, 2);
-  return iso;
+  char iso[32];
+  char* p = PutNumber(iso, m_year, 4);
+  *p++ = '-';
+  p = PutNumber(p, m_month, 2);
+  *p++ = '-';
+  p = PutNumber(p, m_day, 2);
+  *p++ = ' ';
+  p = PutNumber(p, m_hour, 2);
+  *p++ = ':';
+  p = PutNumber(p, m_minute, 2);
+  *p++ = ':';
+  p = PutNumber(p, m_second, 2);
+  return std::string(iso, p);
 }
 
 // Reads "YYYY-MM-DD HH:MM:SS", or the date alone as midnight. Blanks may come

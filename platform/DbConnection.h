@@ -73,7 +73,9 @@ class CDbConnection {
   //  - readOnly: nothing can be written through this connection. The file is
   //    still opened for writing underneath: when a writer was killed half way
   //    through a transaction, its journal must be rolled back before anyone
-  //    reads, and only a connection that may write can do that.
+  //    reads, and only a connection that may write can do that. The
+  //    connection reads one state of the file from open to close (other
+  //    programs can read meanwhile, not commit a write).
   CDbConnection(const std::string& utf8Path, bool exclusive, bool readOnly);
   ~CDbConnection();
   CDbConnection(const CDbConnection&) = delete;
@@ -89,6 +91,8 @@ class CDbConnection {
   // Prepares one statement, meant to be run many times.
   CDbStatement Prepare(std::string_view sql);
 
+  // Whether a transaction begun with Execute("BEGIN") is open (the read a
+  // read-only connection holds is not one).
   bool InTransaction() const;
   // The row id given to the row this connection inserted last.
   std::int64_t LastInsertedRowId() const;
@@ -106,4 +110,5 @@ class CDbConnection {
     void operator()(sqlite3* db) const noexcept;
   };
   std::unique_ptr<sqlite3, CCloser> m_db;
+  bool m_snapshot = false;  // a read-only connection's read, open until it closes
 };

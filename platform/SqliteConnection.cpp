@@ -121,7 +121,13 @@ CDbConnection::CDbConnection(const std::string& utf8Path, bool exclusive, bool r
     // Reading the schema now makes a file that is not a database, or one held
     // exclusively by another program, fail here rather than half way; it is
     // also where a journal left by a killed writer is rolled back.
-    Execute("SELECT count(*) FROM sqlite_schema");
+    //
+    // A read-only connection then keeps that read open until it closes: the
+    // operation sees one state of the file throughout, and its statements
+    // need not take and drop the file's lock, nor look for a journal, each
+    // time they run.
+    m_snapshot = readOnly;
+    Execute(m_snapshot ? "BEGIN; SELECT count(*) FROM sqlite_schema" : "SELECT count(*) FROM sqlite_schema");
   }
 }
 
@@ -160,7 +166,7 @@ CDbStatement CDbConnection::Prepare(std::string_view sql) {
   return statement;
 }
 
-bool CDbConnection::InTransaction() const { return !sqlite3_get_autocommit(m_db.get()); }
+bool CDbConnection::InTransaction() const { return !m_snapshot && !sqlite3_get_autocommit(m_db.get()); }
 
 std::int64_t CDbConnection::LastInsertedRowId() const { return sqlite3_last_insert_rowid(m_db.get()); }
 
@@ -188,6 +194,10 @@ std::string CDbConnection::Quoted(std::string_view identifier) {
   return quoted;
 }
 
-std::string CDbConnection::Placeholder(int index) { return "?" + std::to_string(index); }
+std::string CDbConnection::Placeholder(int index) {
+  std::string placeholder = "?";
+  placeholder += std::to_string(index);
+  return placeholder;
+}
 
 const char* CDbConnection::RowId() { return "rowid"; }

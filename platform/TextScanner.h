@@ -10,24 +10,24 @@
 
 class CTextScanner {
  public:
-  explicit CTextScanner(std::string_view text) : m_text(text) {}
+  explicit CTextScanner(std::string_view text) : m_pos(text.data()), m_end(text.data() + text.size()) {}
 
-  bool AtEnd() const { return m_pos >= m_text.size(); }
+  bool AtEnd() const { return m_pos == m_end; }
   // The next character, '\0' at the end.
-  char Peek() const { return AtEnd() ? '\0' : m_text[m_pos]; }
-  bool NextIsDigit() const { return IsDigit(Peek()); }
+  char Peek() const { return AtEnd() ? '\0' : *m_pos; }
+  bool NextIsDigit() const { return !AtEnd() && IsDigit(*m_pos); }
   // What is left to read.
-  std::string_view Rest() const { return m_text.substr(m_pos); }
+  std::string_view Rest() const { return {m_pos, static_cast<size_t>(m_end - m_pos)}; }
   // Moves on by count characters (at most to the end).
-  void Advance(size_t count) { m_pos = count < m_text.size() - m_pos ? m_pos + count : m_text.size(); }
+  void Advance(size_t count) { m_pos = count < static_cast<size_t>(m_end - m_pos) ? m_pos + count : m_end; }
 
   // Spaces and tabs.
   void SkipBlanks() {
-    while (!AtEnd() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t')) ++m_pos;
+    while (m_pos != m_end && (*m_pos == ' ' || *m_pos == '\t')) ++m_pos;
   }
   // Consumes c when it comes next.
   bool Accept(char c) {
-    if (AtEnd() || m_text[m_pos] != c) return false;
+    if (m_pos == m_end || *m_pos != c) return false;
     ++m_pos;
     return true;
   }
@@ -35,20 +35,18 @@ class CTextScanner {
   // read; with none, value is 0 and the position stays.
   template <class TInt>
   int Digits(int maxDigits, TInt& value) {
-    value = 0;
-    int count = 0;
-    while (count < maxDigits && NextIsDigit()) {
-      value = static_cast<TInt>(value * 10 + (m_text[m_pos++] - '0'));
-      ++count;
-    }
-    return count;
+    TInt v = 0;
+    const char* start = m_pos;
+    while (m_pos != m_end && m_pos - start < maxDigits && IsDigit(*m_pos)) v = static_cast<TInt>(v * 10 + (*m_pos++ - '0'));
+    value = v;
+    return static_cast<int>(m_pos - start);
   }
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
  private:
-  std::string_view m_text;
-  size_t m_pos = 0;
+  const char* m_pos;
+  const char* m_end;
 };
 
 // The century of a year written with one or two digits: 30 to 99 are 1930 to

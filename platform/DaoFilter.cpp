@@ -62,7 +62,7 @@ class CFilterLexer {
     m_scanner = probe;
     return true;
   }
-  // #mm/dd/yy# or #mm/dd/yyyy#, month first as the engine's literals are.
+  // #mm/dd/yy# or #mm/dd/yyyy#, month first as the stores write them.
   bool Date(std::string& iso) {
     m_scanner.SkipBlanks();
     const std::string_view rest = m_scanner.Rest();
@@ -90,6 +90,7 @@ class CFilterLexer {
 
 CDaoFilter ParseDaoFilter(const CString& filter, const std::vector<std::string>& columns) {
   CDaoFilter result;
+  result.m_terms.reserve(4);  // the longest key of the stores has four columns
   CFilterLexer lexer(filter.Ansi());
   do {
     std::string_view name;

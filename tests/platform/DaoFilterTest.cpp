@@ -23,7 +23,7 @@ TEST(DaoFilter, ParsesTheFiltersOfTheStores) {
   EXPECT_EQ(std::get<std::int64_t>(g.m_terms[0].m_value), -7);
 }
 
-TEST(DaoFilter, ReadsTwoDigitYearsInTheEngineWindowAndWritesFourDigits) {
+TEST(DaoFilter, ReadsTwoDigitYearsInTheSharedWindowAndWritesFourDigits) {
   EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #09/01/01#", kTarifColumns).m_terms[0].m_value),
             "2001-09-01 00:00:00");
   EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #03/15/35#", kTarifColumns).m_terms[0].m_value),

@@ -17,6 +17,7 @@
 #include "platform/DaoFilter.h"
 #include "db/Schema.h"
 #include "model/Tarif.h"
+#include "tests/support/RawDatabase.h"
 
 namespace {
 
@@ -26,26 +27,20 @@ constexpr int kStations = 10;
 COleDateTime StartOf(int i) { return COleDateTime(2000 + i % 50, 1 + i % 12, 1); }
 
 void Fill(const std::string& path, int rows) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO Tarifs VALUES (?1, ?2, ?2, 335, ?3, ?4)", -1, &ins, nullptr);
+  RawDatabase db(path);
+  db.Exec("BEGIN");
+  RawStatement ins = db.Prepare("INSERT INTO Tarifs VALUES (?1, ?2, ?2, 335, ?3, ?4)");
   CTarif t;
   const CByteArray grid = PackWeek(t.Grille);
   for (int i = 0; i < rows; ++i) {
     const int period = i / (kCities * kStations);
-    const std::string start = StartOf(period).ToIso();
-    sqlite3_bind_blob(ins, 1, grid.data(), static_cast<int>(grid.size()), SQLITE_STATIC);
-    sqlite3_bind_text(ins, 2, start.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(ins, 3, 1 + i % kStations);
-    sqlite3_bind_int(ins, 4, 1 + (i / kStations) % kCities);
-    sqlite3_step(ins);
-    sqlite3_reset(ins);
+    ins.BindBlob(1, grid.data(), grid.size())
+        .Bind(2, StartOf(period).ToIso())
+        .Bind(3, 1 + i % kStations)
+        .Bind(4, 1 + (i / kStations) % kCities)
+        .Run();
   }
-  sqlite3_finalize(ins);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  db.Exec("COMMIT");
 }
 
 }  // namespace
@@ -79,13 +74,13 @@ int main(int argc, char** argv) {
     }
   });
 
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(kDatabaseFile, &raw, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(raw,
-                     "SELECT rowid, \"Binary\", DateDebut, DateFin, FraisAntenne, NrStation, NrVille FROM Tarifs "
-                     "WHERE NrStation = ?1 AND NrVille = ?2 AND DateDebut = ?3 ORDER BY rowid LIMIT 1",
-                     -1, &q, nullptr);
+  // The baseline: the same lookup through the engine's C API on a statement
+  // prepared by hand.
+  RawDatabase raw(kDatabaseFile, RawDatabase::ReadOnly);
+  RawStatement lookup = raw.Prepare(
+      "SELECT rowid, \"Binary\", DateDebut, DateFin, FraisAntenne, NrStation, NrVille FROM Tarifs "
+      "WHERE NrStation = ?1 AND NrVille = ?2 AND DateDebut = ?3 ORDER BY rowid LIMIT 1");
+  sqlite3_stmt* q = lookup.Handle();
   int foundRaw = 0;
   CByteArray sink;
   const double baseline = MedianMs(5, [&] {
@@ -102,11 +97,9 @@ int main(int argc, char** argv) {
       sqlite3_reset(q);
     }
   });
-  sqlite3_finalize(q);
-  sqlite3_close(raw);
 
   std::printf("%zu lookups per run, %d found (recordset) / %d found (baseline) over 5 runs\n", keys.size(), found,
               foundRaw);
-  Report("FindFirst, 3-column filter, per 2000 lookups", ours, baseline, 2.0);
+  Report("FindFirst, 3-column filter, per 2000 lookups", ours, baseline, 1.2);
   return 0;
 }

@@ -46,6 +46,7 @@ class CRecordStore {
     const bool ok = RunOnTable<TBinding>(Access::Read, [&](TBinding& rs) {
       if (rs.IsEOF()) return;
       if (!filter) {
+        m_array.reserve(static_cast<size_t>(rs.CountRows()));  // one allocation for the whole table
         for (; !rs.IsEOF(); rs.MoveNext()) Append(rs);
         return;
       }

@@ -1,10 +1,6 @@
 #include "db/Schema.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/CDao.h"
+#include "platform/DbConnection.h"
 
 const char* const kSchemaSql = R"sql(
 CREATE TABLE Villes (
@@ -63,23 +59,4 @@ CREATE TABLE StationVilleInfo (
 CREATE INDEX StationVilleInfo_Cle ON StationVilleInfo (NrStation, NrVille);
 )sql";
 
-void CreateDatabaseFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0)
-    throw CDaoException("Kestrane", CString::FromUtf8("Le fichier existe déjà : " + path));
-  sqlite3* db = nullptr;
-  // SQLITE_OPEN_EXCLUSIVE is not honoured by the unix VFS, so the check above
-  // guards against overwriting; a race with another creator is not a concern
-  // for a set-up tool.
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  char* error = nullptr;
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, (std::string("BEGIN;") + kSchemaSql + "COMMIT;").c_str(), nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) {
-    const CString text = CString::FromUtf8(error ? error : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ::unlink(path.c_str());
-    throw CDaoException("SQLite", text, rc);
-  }
-  sqlite3_close(db);
-}
+void CreateDatabaseFile(const std::string& path) { CDbConnection::CreateDatabase(path, kSchemaSql); }

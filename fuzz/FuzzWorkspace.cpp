@@ -1,22 +1,25 @@
 #include "fuzz/FuzzWorkspace.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "db/Connection.h"
 #include "platform/Message.h"
 #include "db/Schema.h"
+#include "tests/support/RawDatabase.h"
 
 namespace {
 
 void Exec(const char* sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(kDatabaseFile, &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-  sqlite3_close(db);
+  try {
+    RawDatabase(kDatabaseFile).Exec(sql);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::abort();
+  }
 }
 
 void SetUpOnce() {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/CDao.h"
+#include "platform/CByteArray.h"
 
 inline constexpr int kDays = 7;
 inline constexpr int kSlots = 48;

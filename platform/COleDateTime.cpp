@@ -2,8 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <cctype>
-#include <cstdio>
+
+#include "platform/TextScanner.h"
 
 namespace {
 
@@ -12,35 +12,19 @@ bool IsRealDateTime(int y, int mo, int d, int h, int mi, int s) {
          s < 60;
 }
 
-struct Scanner {
-  std::string_view text;
-  size_t pos = 0;
-
-  void SkipBlanks() {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  }
-  // Up to maxDigits digits; returns the count read.
-  int Number(int maxDigits, int& value) {
-    value = 0;
-    int n = 0;
-    while (pos < text.size() && n < maxDigits && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-      value = value * 10 + (text[pos] - '0');
-      ++pos;
-      ++n;
-    }
-    return n;
-  }
-  bool Accept(char c) {
-    if (pos < text.size() && text[pos] == c) { ++pos; return true; }
-    return false;
-  }
-  bool AtEnd() const { return pos >= text.size(); }
-};
-
-// A two-digit year reads as 1930..2029, as Windows regional settings do.
-int ExpandYear(int year, int digits) {
-  if (digits > 2) return year;
-  return year < 30 ? 2000 + year : 1900 + year;
+// Writes value in decimal, zero-padded to width digits, and returns the end.
+// The fields of a date are never negative (SetDateTime refuses them).
+char* PutNumber(char* out, int value, int width) {
+  char digits[12];
+  int n = 0;
+  auto rest = static_cast<unsigned>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  for (int pad = width - n; pad > 0; --pad) *out++ = '0';
+  while (n > 0) *out++ = digits[--n];
+  return out;
 }
 
 }  // namespace
@@ -85,87 +69,108 @@ COleDateTime COleDateTime::DatePart() const {
 
 CString COleDateTime::Format(const char* pattern) const {
   std::string out;
-  char buf[16];
+  char field[16];
   for (const char* p = pattern; *p; ++p) {
     if (*p != '%' || !p[1]) {
       out += *p;
       continue;
     }
     ++p;
+    char* end = field;
     switch (*p) {
-      case 'd': std::snprintf(buf, sizeof buf, "%02d", m_day); break;
-      case 'm': std::snprintf(buf, sizeof buf, "%02d", m_month); break;
-      case 'y': std::snprintf(buf, sizeof buf, "%02d", m_year % 100); break;
-      case 'Y': std::snprintf(buf, sizeof buf, "%04d", m_year); break;
-      case 'H': std::snprintf(buf, sizeof buf, "%02d", m_hour); break;
-      case 'M': std::snprintf(buf, sizeof buf, "%02d", m_minute); break;
-      case 'S': std::snprintf(buf, sizeof buf, "%02d", m_second); break;
-      case '%': std::snprintf(buf, sizeof buf, "%%"); break;
-      default: std::snprintf(buf, sizeof buf, "%%%c", *p); break;
+      case 'd': end = PutNumber(field, m_day, 2); break;
+      case 'm': end = PutNumber(field, m_month, 2); break;
+      case 'y': end = PutNumber(field, m_year % 100, 2); break;
+      case 'Y': end = PutNumber(field, m_year, 4); break;
+      case 'H': end = PutNumber(field, m_hour, 2); break;
+      case 'M': end = PutNumber(field, m_minute, 2); break;
+      case 'S': end = PutNumber(field, m_second, 2); break;
+      case '%': *end++ = '%'; break;
+      default: *end++ = '%'; *end++ = *p; break;
     }
-    out += buf;
+    out.append(field, end);
   }
   return CString::FromAnsi(out);
 }
 
 bool COleDateTime::ParseDateTime(std::string_view text, bool dateOnly) {
-  Scanner s{text};
-  int a = 0, b = 0, c = 0;
-  s.SkipBlanks();
-  const int aDigits = s.Number(4, a);
-  if (aDigits == 0) { m_status = invalid; return false; }
-  int year = 0, month = 0, day = 0;
-  auto separator = [&s]() {
+  CTextScanner s(text);
+  auto fail = [this] {
+    m_status = invalid;
+    return false;
+  };
+  // Date separators may have blanks around them: " 1/ 9/2001".
+  auto separator = [&s] {
     s.SkipBlanks();
     const bool ok = s.Accept('/') || s.Accept('-') || s.Accept('.');
     s.SkipBlanks();
     return ok;
   };
+  int a = 0, b = 0, c = 0;
+  s.SkipBlanks();
+  const int aDigits = s.Digits(4, a);
+  if (aDigits == 0) return fail();
+  int year = 0, month = 0, day = 0;
   if (aDigits == 4) {  // ISO: year first
-    if (!separator() || s.Number(2, b) == 0 || !separator() || s.Number(2, c) == 0) { m_status = invalid; return false; }
+    if (!separator() || s.Digits(2, b) == 0 || !separator() || s.Digits(2, c) == 0) return fail();
     year = a, month = b, day = c;
   } else {
     int yearDigits = 0;
-    if (!separator() || s.Number(2, b) == 0 || !separator() || (yearDigits = s.Number(4, c)) == 0) {
-      m_status = invalid;
-      return false;
-    }
-    day = a, month = b, year = ExpandYear(c, yearDigits);
+    if (!separator() || s.Digits(2, b) == 0 || !separator() || (yearDigits = s.Digits(4, c)) == 0) return fail();
+    day = a, month = b, year = FullYear(c, yearDigits);
   }
   int hour = 0, minute = 0, second = 0;
   if (!dateOnly) {
     s.SkipBlanks();
     if (!s.AtEnd()) {
-      if (s.Number(2, hour) == 0 || !s.Accept(':') || s.Number(2, minute) == 0) { m_status = invalid; return false; }
-      if (s.Accept(':') && s.Number(2, second) == 0) { m_status = invalid; return false; }
+      if (s.Digits(2, hour) == 0 || !s.Accept(':') || s.Digits(2, minute) == 0) return fail();
+      if (s.Accept(':') && s.Digits(2, second) == 0) return fail();
     }
   }
   s.SkipBlanks();
   // With dateOnly, a time of day after the date is ignored.
-  if (!dateOnly && !s.AtEnd()) { m_status = invalid; return false; }
-  if (dateOnly && !s.AtEnd() && !std::isdigit(static_cast<unsigned char>(text[s.pos]))) {
-    m_status = invalid;
-    return false;
-  }
+  if (!dateOnly && !s.AtEnd()) return fail();
+  if (dateOnly && !s.AtEnd() && !s.NextIsDigit()) return fail();
   return SetDateTime(year, month, day, hour, minute, second) == 0;
 }
 
 std::string COleDateTime::ToIso() const {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", m_year, m_month, m_day, m_hour, m_minute, m_second);
-  return buf;
+  char iso[32];
+  char* p = PutNumber(iso, m_year, 4);
+  *p++ = '-';
+  p = PutNumber(p, m_month, 2);
+  *p++ = '-';
+  p = PutNumber(p, m_day, 2);
+  *p++ = ' ';
+  p = PutNumber(p, m_hour, 2);
+  *p++ = ':';
+  p = PutNumber(p, m_minute, 2);
+  *p++ = ':';
+  p = PutNumber(p, m_second, 2);
+  return std::string(iso, p);
 }
 
+// Reads "YYYY-MM-DD HH:MM:SS", or the date alone as midnight. Blanks may come
+// before each number; a time of day that stops after the date reads as
+// midnight, one that stops half way makes the value invalid.
 COleDateTime COleDateTime::FromIso(std::string_view text) {
+  static constexpr char kBefore[6] = {'\0', '-', '-', ' ', ':', ':'};  // what comes before each field
+  static constexpr int kWidth[6] = {4, 2, 2, 2, 2, 2};
+  int fields[6] = {};
+  int read = 0;
+  CTextScanner s(text);
+  for (; read < 6; ++read) {
+    const char before = kBefore[read];
+    if (before != '\0' && before != ' ' && !s.Accept(before)) break;
+    s.SkipBlanks();
+    if (s.Digits(kWidth[read], fields[read]) == 0) break;
+  }
   COleDateTime d;
-  int y = 0, mo = 0, day = 0, h = 0, mi = 0, s = 0;
-  const std::string copy(text);
-  const int n = std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &day, &h, &mi, &s);
-  if (n != 3 && n != 6) {
+  if (read != 3 && read != 6) {
     d.m_status = invalid;
     return d;
   }
-  d.SetDateTime(y, mo, day, h, mi, s);
+  d.SetDateTime(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
   return d;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/DaoFilter.h"
 
-#include <cctype>
 #include <strings.h>
 
-#include "platform/CDao.h"
+#include "platform/CDaoException.h"
 #include "platform/COleDateTime.h"
+#include "platform/TextScanner.h"
 
 namespace {
 
@@ -12,112 +12,107 @@ namespace {
   throw CDaoException("Kestrane", CString::Formatted("Filtre non reconnu (%s) : %s", why, filter.c_str()));
 }
 
-struct Lexer {
-  const std::string& s;
-  size_t pos = 0;
+bool IsNameCharacter(char c) {
+  return CTextScanner::IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 
-  void SkipBlanks() {
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-  }
+// The tokens of a filter, read with the shared scanner; blanks may stand
+// between any two of them.
+class CFilterLexer {
+ public:
+  explicit CFilterLexer(std::string_view text) : m_scanner(text) {}
+
   bool AtEnd() {
-    SkipBlanks();
-    return pos >= s.size();
-  }
-  // A column name, bare or in brackets.
-  bool Identifier(std::string& out) {
-    SkipBlanks();
-    const bool bracket = pos < s.size() && s[pos] == '[';
-    if (bracket) ++pos;
-    const size_t start = pos;
-    while (pos < s.size() && (std::isalnum(static_cast<unsigned char>(s[pos])) || s[pos] == '_')) ++pos;
-    if (pos == start) return false;
-    out = s.substr(start, pos - start);
-    if (bracket) {
-      if (pos >= s.size() || s[pos] != ']') return false;
-      ++pos;
-    }
-    return true;
+    m_scanner.SkipBlanks();
+    return m_scanner.AtEnd();
   }
   bool Accept(char c) {
-    SkipBlanks();
-    if (pos < s.size() && s[pos] == c) { ++pos; return true; }
-    return false;
+    m_scanner.SkipBlanks();
+    return m_scanner.Accept(c);
   }
-  bool Keyword(const char* word) {
-    SkipBlanks();
-    const size_t n = std::char_traits<char>::length(word);
-    if (s.size() - pos < n || strncasecmp(s.c_str() + pos, word, n) != 0) return false;
-    if (pos + n < s.size() && s[pos + n] != ' ' && s[pos + n] != '\t') return false;
-    pos += n;
+  // A column name, bare or in brackets.
+  bool Identifier(std::string_view& name) {
+    m_scanner.SkipBlanks();
+    const bool bracket = m_scanner.Accept('[');
+    const std::string_view rest = m_scanner.Rest();
+    size_t length = 0;
+    while (length < rest.size() && IsNameCharacter(rest[length])) ++length;
+    if (length == 0) return false;
+    name = rest.substr(0, length);
+    m_scanner.Advance(length);
+    return !bracket || m_scanner.Accept(']');
+  }
+  // A word such as AND, in any case, followed by a blank.
+  bool Keyword(std::string_view word) {
+    m_scanner.SkipBlanks();
+    const std::string_view rest = m_scanner.Rest();
+    if (rest.size() < word.size() || strncasecmp(rest.data(), word.data(), word.size()) != 0) return false;
+    if (rest.size() > word.size() && rest[word.size()] != ' ' && rest[word.size()] != '\t') return false;
+    m_scanner.Advance(word.size());
     return true;
   }
-  bool Integer(std::int64_t& out) {
-    SkipBlanks();
-    size_t p = pos;
-    const bool negative = p < s.size() && s[p] == '-';
-    if (negative) ++p;
-    const size_t digits = p;
-    std::int64_t v = 0;
-    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])) && p - digits < 18) v = v * 10 + (s[p++] - '0');
-    if (p == digits || (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])))) return false;
-    out = negative ? -v : v;
-    pos = p;
+  // An integer of at most 18 digits, optionally negative.
+  bool Integer(std::int64_t& value) {
+    m_scanner.SkipBlanks();
+    CTextScanner probe = m_scanner;
+    const bool negative = probe.Accept('-');
+    std::int64_t magnitude = 0;
+    if (probe.Digits(18, magnitude) == 0 || probe.NextIsDigit()) return false;
+    value = negative ? -magnitude : magnitude;
+    m_scanner = probe;
     return true;
   }
-  // #mm/dd/yy# or #mm/dd/yyyy#, month first as the engine's literals are.
+  // #mm/dd/yy# or #mm/dd/yyyy#, month first as the stores write them.
   bool Date(std::string& iso) {
-    SkipBlanks();
-    if (pos >= s.size() || s[pos] != '#') return false;
-    const size_t end = s.find('#', pos + 1);
-    if (end == std::string::npos) return false;
-    int month = 0, day = 0, year = 0, yearDigits = 0;
-    size_t p = pos + 1;
-    auto number = [&](int maxDigits, int& v) {
-      int n = 0;
-      v = 0;
-      while (p < end && n < maxDigits && std::isdigit(static_cast<unsigned char>(s[p]))) v = v * 10 + (s[p++] - '0'), ++n;
-      return n;
-    };
-    if (number(2, month) == 0 || p >= end || s[p++] != '/') return false;
-    if (number(2, day) == 0 || p >= end || s[p++] != '/') return false;
-    yearDigits = number(4, year);
-    if ((yearDigits != 2 && yearDigits != 4) || p != end) return false;
-    // A two-digit year falls in 1930..2029, the engine's own window.
-    if (yearDigits == 2) year += year < 30 ? 2000 : 1900;
-    COleDateTime d(year, month, day);
-    if (!d.IsValid()) return false;
-    iso = d.ToIso();
-    pos = end + 1;
+    m_scanner.SkipBlanks();
+    const std::string_view rest = m_scanner.Rest();
+    if (rest.empty() || rest.front() != '#') return false;
+    const size_t end = rest.find('#', 1);
+    if (end == std::string_view::npos) return false;
+    CTextScanner literal(rest.substr(1, end - 1));
+    int month = 0, day = 0, year = 0;
+    if (literal.Digits(2, month) == 0 || !literal.Accept('/')) return false;
+    if (literal.Digits(2, day) == 0 || !literal.Accept('/')) return false;
+    const int yearDigits = literal.Digits(4, year);
+    if ((yearDigits != 2 && yearDigits != 4) || !literal.AtEnd()) return false;
+    const COleDateTime date(FullYear(year, yearDigits), month, day);
+    if (!date.IsValid()) return false;
+    iso = date.ToIso();
+    m_scanner.Advance(end + 1);
     return true;
   }
+
+ private:
+  CTextScanner m_scanner;
 };
 
 }  // namespace
 
-DaoFilter ParseDaoFilter(const CString& filter, const std::vector<std::string>& columns) {
-  DaoFilter result;
-  Lexer lex{filter.Ansi()};
+CDaoFilter ParseDaoFilter(const CString& filter, const std::vector<std::string>& columns) {
+  CDaoFilter result;
+  result.m_terms.reserve(4);  // the longest key of the stores has four columns
+  CFilterLexer lexer(filter.Ansi());
   do {
-    std::string name;
-    if (!lex.Identifier(name)) Refuse(filter, "nom de colonne attendu");
+    std::string_view name;
+    if (!lexer.Identifier(name)) Refuse(filter, "nom de colonne attendu");
     int column = -1;
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (strcasecmp(columns[i].c_str(), name.c_str()) == 0) column = static_cast<int>(i);
+    for (size_t i = 0; i < columns.size() && column < 0; ++i)
+      if (columns[i].size() == name.size() && strncasecmp(columns[i].data(), name.data(), name.size()) == 0)
+        column = static_cast<int>(i);
     if (column < 0) Refuse(filter, "colonne inconnue");
-    if (!lex.Accept('=')) Refuse(filter, "'=' attendu");
-    DaoFilterTerm term;
-    term.column = column;
+    if (!lexer.Accept('=')) Refuse(filter, "'=' attendu");
+    CDaoFilterTerm& term = result.m_terms.emplace_back();
+    term.m_column = column;
     std::int64_t integer = 0;
     std::string date;
-    if (lex.Date(date))
-      term.value = date;
-    else if (lex.Integer(integer))
-      term.value = integer;
+    if (lexer.Date(date))
+      term.m_value = std::move(date);
+    else if (lexer.Integer(integer))
+      term.m_value = integer;
     else
       Refuse(filter, "entier ou date attendu");
-    result.terms.push_back(std::move(term));
-  } while (lex.Keyword("AND"));
-  if (!lex.AtEnd()) Refuse(filter, "texte en trop");
+  } while (lexer.Keyword("AND"));
+  if (!lexer.AtEnd()) Refuse(filter, "texte en trop");
   return result;
 }
 

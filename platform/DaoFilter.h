@@ -11,18 +11,20 @@
 
 #include "platform/CString.h"
 
-struct DaoFilterTerm {
-  int column = 0;                                // index into the allowed columns
-  std::variant<std::int64_t, std::string> value;  // integer, or ISO date text
+class COleDateTime;
+
+struct CDaoFilterTerm {
+  int m_column = 0;                                 // index into the allowed columns
+  std::variant<std::int64_t, std::string> m_value;  // integer, or ISO date text
 };
 
-struct DaoFilter {
-  std::vector<DaoFilterTerm> terms;
+struct CDaoFilter {
+  std::vector<CDaoFilterTerm> m_terms;
 };
 
 // Parses filter against the column names (without brackets, matched without
 // regard to case). Throws CDaoException on anything it does not understand.
-DaoFilter ParseDaoFilter(const CString& filter, const std::vector<std::string>& columns);
+CDaoFilter ParseDaoFilter(const CString& filter, const std::vector<std::string>& columns);
 
 // The date literal of the filters: "#%m/%d/%Y#", four-digit year.
-CString DaoDateLiteral(const class COleDateTime& date);
+CString DaoDateLiteral(const COleDateTime& date);

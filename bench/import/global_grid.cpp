@@ -25,37 +25,21 @@
 #include "platform/Message.h"
 #include "db/Schema.h"
 #include "model/Tarif.h"
+#include "tests/support/RawDatabase.h"
 
 namespace {
 
 constexpr int kDates = 365;
 constexpr int kPeriods = 6;
 
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 // Stations 1, 2, 3 and the communes as cities 1..n.
 void FillReferences(const std::string& path, const std::vector<Commune>& communes) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  Exec(db, "BEGIN");
-  Exec(db, "INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3')");
-  sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
-  for (const Commune& c : communes) {
-    sqlite3_bind_text(ins, 1, c.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_int(ins, 2, c.code);
-    sqlite3_bind_int(ins, 3, c.population);
-    sqlite3_step(ins);
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Exec(db, "COMMIT");
-  sqlite3_close(db);
+  RawDatabase db(path);
+  db.Exec("BEGIN");
+  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3')");
+  RawStatement ins = db.Prepare("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)");
+  for (const Commune& c : communes) ins.Bind(1, c.name).Bind(2, c.code).Bind(3, c.population).Run();
+  db.Exec("COMMIT");
 }
 
 // A year of dates from 1 January 2002 in six runs of seasonal periods.
@@ -89,12 +73,12 @@ std::string GridCsv(const std::vector<Commune>& communes) {
 // The baseline: as many rows, one statement, one transaction, nothing else.
 double BaselineMs(const std::string& path, long long rows) {
   CreateDatabaseFile(path);
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  RawDatabase raw(path);
+  sqlite3* db = raw.Handle();
   CTarif tarif;
   const CByteArray grid = PackWeek(tarif.Grille);
   const double ms = MedianMs(1, [&] {
-    Exec(db, "BEGIN");
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Tarifs VALUES (?1, ?2, '2024-01-01 00:00:00', 335, ?3, ?4)", -1, &ins, nullptr);
     for (long long i = 0; i < rows; ++i) {
@@ -107,9 +91,8 @@ double BaselineMs(const std::string& path, long long rows) {
       sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    Exec(db, "COMMIT");
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   });
-  sqlite3_close(db);
   return ms;
 }
 
@@ -142,14 +125,7 @@ int main(int argc, char** argv) {
   const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
   const double ours = convertMs + loadMs;
   std::printf("conversion %.0f ms, loading %.0f ms\n", convertMs, loadMs);
-  sqlite3* db = nullptr;
-  sqlite3_open(kDatabaseFile, &db);
-  sqlite3_stmt* count = nullptr;
-  sqlite3_prepare_v2(db, "SELECT count(*) FROM Tarifs", -1, &count, nullptr);
-  sqlite3_step(count);
-  const long long rows = sqlite3_column_int64(count, 0);
-  sqlite3_finalize(count);
-  sqlite3_close(db);
+  const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Tarifs");
   std::printf("import %s, %lld rows written, %d message(s)\n", ok ? "succeeded" : "FAILED", rows, messages);
 
   struct rusage usage {};

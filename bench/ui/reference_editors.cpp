@@ -1,6 +1,6 @@
 // The cities editor over every French commune (34,969 rows in Villes):
 //  - CVilleList::Load with its sort, against a hand-written SELECT of the same
-//    rows into a vector plus the same sort (goal: within 3x);
+//    rows into a vector plus the same sort (goal: within 1.5x);
 //  - the editor ready: Create() until list 1026 holds every line (goal: a
 //    median under 150 ms).
 //
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,31 +23,16 @@
 #include "db/Connection.h"
 #include "ui/DlgVilles.h"
 #include "db/Schema.h"
+#include "tests/support/RawDatabase.h"
 
 namespace {
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void FillVilles(const std::vector<Commune>& communes) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open(kDatabaseFile, &db), db);
-  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-  sqlite3_stmt* ins = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)", -1, &ins,
-                           nullptr),
-        db);
-  for (const Commune& c : communes) {
-    sqlite3_bind_text(ins, 1, c.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_int(ins, 2, c.code);
-    sqlite3_bind_int(ins, 3, c.population);
-    Check(sqlite3_step(ins), db);
-    sqlite3_reset(ins);
-  }
-  sqlite3_finalize(ins);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-  sqlite3_close(db);
+  RawDatabase db(kDatabaseFile);
+  db.Exec("BEGIN");
+  RawStatement ins = db.Prepare("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)");
+  for (const Commune& c : communes) ins.Bind(1, c.name).Bind(2, c.code).Bind(3, c.population).Run();
+  db.Exec("COMMIT");
 }
 
 // The same rows read the plainest way: one prepared SELECT into plain structs
@@ -63,20 +47,19 @@ struct PlainVille {
 
 size_t RawLoad() {
   std::vector<PlainVille> villes;
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2(kDatabaseFile, &db, SQLITE_OPEN_READONLY, nullptr), db);
-  sqlite3_stmt* sel = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT NrUnique, Libelle, Commune, NbHabitantsInsee FROM Villes", -1, &sel, nullptr), db);
-  while (sqlite3_step(sel) == SQLITE_ROW) {
-    PlainVille v;
-    v.nrUnique = sqlite3_column_int(sel, 0);
-    v.libelle = CString::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 1))).Ansi();
-    v.commune = sqlite3_column_int(sel, 2);
-    v.habitants = sqlite3_column_int(sel, 3);
-    villes.push_back(std::move(v));
-  }
-  sqlite3_finalize(sel);
-  sqlite3_close(db);
+  {
+    RawDatabase db(kDatabaseFile, RawDatabase::ReadOnly);
+    RawStatement select = db.Prepare("SELECT NrUnique, Libelle, Commune, NbHabitantsInsee FROM Villes");
+    sqlite3_stmt* sel = select.Handle();
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+      PlainVille v;
+      v.nrUnique = sqlite3_column_int(sel, 0);
+      v.libelle = CString::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 1))).Ansi();
+      v.commune = sqlite3_column_int(sel, 2);
+      v.habitants = sqlite3_column_int(sel, 3);
+      villes.push_back(std::move(v));
+    }
+  }  // statement and connection closed before the sort, as the store closes its own
   // std::string compares as unsigned bytes, as CString does.
   std::sort(villes.begin(), villes.end(), [](const PlainVille& a, const PlainVille& b) { return a.libelle < b.libelle; });
   return villes.size();
@@ -109,7 +92,7 @@ int main(int argc, char** argv) {
     std::printf("row count mismatch: store %d, raw %zu, expected %d\n", loaded, raw, rows);
     return 1;
   }
-  Report("CVilleList::Load + sort", load, baseline, 3.0);
+  Report("CVilleList::Load + sort", load, baseline, 1.5);
 
   int lines = 0;
   const double ready = MedianMs(runs, [&] {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 
 #include "db/Connection.h"
 #include "platform/DaoFilter.h"
@@ -84,6 +88,7 @@ TEST(Dao, MovesThroughTheTableInInsertionOrderAndEditsInPlace) {
   std::vector<std::string> names;
   for (; !rs.IsEOF(); rs.MoveNext()) names.push_back(rs.m_Libelle.ToUtf8());
   EXPECT_EQ(names, (std::vector<std::string>{"Metz", "Albi", "Évry"}));
+  EXPECT_EQ(rs.CountRows(), 3);
 
   ASSERT_TRUE(rs.FindFirst("NrUnique = 2"));
   rs.Edit();
@@ -213,4 +218,108 @@ TEST(Dao, GroupedChangesCommitTogetherAndAnUncommittedGroupIsRolledBackOnClose) 
     AddTarifRow(db, 1, 2, COleDateTime(2001, 9, 1));
   }
   EXPECT_EQ(t.Count("Tarifs"), 1);
+}
+
+TEST(Dao, ATransactionGuardKeepsOnlyWhatWasCommitted) {
+  TestDatabase t;
+  {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Write);
+    {
+      CDaoTransaction group(db);
+      AddTarifRow(db, 1, 1, COleDateTime(2001, 9, 1));
+      group.Commit();
+    }
+    try {
+      CDaoTransaction group(db);
+      AddTarifRow(db, 1, 2, COleDateTime(2001, 9, 1));
+      throw std::runtime_error("stopped half way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(db.InTransaction());
+    {
+      CDaoTransaction group(db);
+      AddTarifRow(db, 1, 3, COleDateTime(2001, 9, 1));
+    }  // left without Commit
+    EXPECT_FALSE(db.InTransaction());
+    AddTarifRow(db, 1, 4, COleDateTime(2001, 9, 1));  // and rows commit by themselves again
+  }
+  EXPECT_EQ(t.Query("SELECT group_concat(NrVille) FROM Tarifs"), "1,4");
+}
+
+TEST(Dao, EngineErrorsCarryTheExtendedCodeAndTheEnginesOwnMessage) {
+  TestDatabase t;
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Write);
+  const CDaoException e = CaughtFrom([&] { db.Connection().Execute("INSERT INTO Villes (Libelle) VALUES (NULL)"); });
+  EXPECT_EQ(e.m_nEngineCode, SQLITE_CONSTRAINT_NOTNULL);
+  EXPECT_EQ(e.GetErrorText().Ansi(), "SQLite,NOT NULL constraint failed: Villes.Libelle");
+
+  // Whatever catches a std::exception gets the same text, in UTF-8.
+  db.Close();
+  CTblVilles rs(&db);
+  try {
+    rs.Open();
+    ADD_FAILURE() << "opened on a closed database";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Kestrane,Base de données non ouverte");
+  }
+}
+
+// A writer killed in the middle of a transaction leaves a journal beside the
+// file, and the file half changed. The engine puts it right at the next open
+// that may write; a read must do that too, or nothing can be read any more.
+TEST(Dao, AReadRollsBackWhatAKilledWriterLeftAndStillCannotWrite) {
+  TestDatabase t;
+  {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Write);
+    for (int ville = 1; ville <= 3; ++ville) AddTarifRow(db, 1, ville, COleDateTime(2001, 9, 1));
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // More changed pages than the engine's cache holds, so some reach the file.
+    try {
+      CDaoDatabase db;
+      OpenDatabase(db, Access::Write);
+      db.BeginTrans();
+      for (int ville = 1; ville <= 4000; ++ville)
+        AddTarifRow(db, 2, ville, COleDateTime(2001, 9, 1), CByteArray(1344, 0xAB));
+      if (write(ready[1], "w", 1) != 1) _exit(1);
+      pause();
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  close(ready[1]);
+  char signal = 0;
+  const bool wrote = read(ready[0], &signal, 1) == 1;
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(ready[0]);
+  ASSERT_TRUE(wrote) << "the writer stopped before its transaction was under way";
+  ASSERT_TRUE(std::filesystem::exists(t.Path() + "-journal"));
+
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Read);
+  CTblTarifs rs(&db);
+  rs.Open();
+  std::vector<int> villes;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    EXPECT_EQ(rs.m_NrStation, 1);
+    villes.push_back(rs.m_NrVille);
+  }
+  EXPECT_EQ(villes, (std::vector<int>{1, 2, 3}));
+
+  EXPECT_THROW(rs.AddNew(), CDaoException);
+  const CDaoException e = CaughtFrom([&] { db.Connection().Execute("DELETE FROM Tarifs"); });
+  EXPECT_EQ(e.m_nEngineCode, SQLITE_READONLY);
+  EXPECT_EQ(e.m_strDescription.Ansi(), "attempt to write a readonly database");
+  rs.Close();
+  db.Close();
+  EXPECT_EQ(t.Count("Tarifs"), 3);
+  EXPECT_EQ(t.Query("PRAGMA integrity_check"), "ok");
 }

@@ -9,24 +9,24 @@ const std::vector<std::string> kTarifColumns = {"Binary", "DateDebut", "DateFin"
 }
 
 TEST(DaoFilter, ParsesTheFiltersOfTheStores) {
-  const DaoFilter f = ParseDaoFilter("NrStation= 3 AND NrVille = 12 AND DateDebut = #03/15/2035#", kTarifColumns);
-  ASSERT_EQ(f.terms.size(), 3u);
-  EXPECT_EQ(f.terms[0].column, 4);
-  EXPECT_EQ(std::get<std::int64_t>(f.terms[0].value), 3);
-  EXPECT_EQ(f.terms[1].column, 5);
-  EXPECT_EQ(std::get<std::int64_t>(f.terms[1].value), 12);
-  EXPECT_EQ(f.terms[2].column, 1);
-  EXPECT_EQ(std::get<std::string>(f.terms[2].value), "2035-03-15 00:00:00");
+  const CDaoFilter f = ParseDaoFilter("NrStation= 3 AND NrVille = 12 AND DateDebut = #03/15/2035#", kTarifColumns);
+  ASSERT_EQ(f.m_terms.size(), 3u);
+  EXPECT_EQ(f.m_terms[0].m_column, 4);
+  EXPECT_EQ(std::get<std::int64_t>(f.m_terms[0].m_value), 3);
+  EXPECT_EQ(f.m_terms[1].m_column, 5);
+  EXPECT_EQ(std::get<std::int64_t>(f.m_terms[1].m_value), 12);
+  EXPECT_EQ(f.m_terms[2].m_column, 1);
+  EXPECT_EQ(std::get<std::string>(f.m_terms[2].m_value), "2035-03-15 00:00:00");
 
-  const DaoFilter g = ParseDaoFilter("[nrstation]=-7", kTarifColumns);
-  ASSERT_EQ(g.terms.size(), 1u);
-  EXPECT_EQ(std::get<std::int64_t>(g.terms[0].value), -7);
+  const CDaoFilter g = ParseDaoFilter("[nrstation]=-7", kTarifColumns);
+  ASSERT_EQ(g.m_terms.size(), 1u);
+  EXPECT_EQ(std::get<std::int64_t>(g.m_terms[0].m_value), -7);
 }
 
-TEST(DaoFilter, ReadsTwoDigitYearsInTheEngineWindowAndWritesFourDigits) {
-  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #09/01/01#", kTarifColumns).terms[0].value),
+TEST(DaoFilter, ReadsTwoDigitYearsInTheSharedWindowAndWritesFourDigits) {
+  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #09/01/01#", kTarifColumns).m_terms[0].m_value),
             "2001-09-01 00:00:00");
-  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #03/15/35#", kTarifColumns).terms[0].value),
+  EXPECT_EQ(std::get<std::string>(ParseDaoFilter("DateDebut = #03/15/35#", kTarifColumns).m_terms[0].m_value),
             "1935-03-15 00:00:00");
   EXPECT_EQ(DaoDateLiteral(COleDateTime(2035, 3, 15)).Ansi(), "#03/15/2035#");
   EXPECT_EQ(DaoDateLiteral(COleDateTime(2001, 9, 1)).Ansi(), "#09/01/2001#");

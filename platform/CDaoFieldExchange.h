@@ -1,0 +1,44 @@
+#pragma once
+// The field exchange: one object walks a recordset's bound fields in order,
+// either describing them (their column names), loading them from the current
+// row or binding them to a row write. The DFX_… functions, one per field type,
+// are what a binding's DoFieldExchange calls.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/CByteArray.h"
+#include "platform/COleDateTime.h"
+#include "platform/CString.h"
+
+class CDbStatement;
+
+class CDaoFieldExchange {
+ public:
+  enum Operation { describe, load, bindParams };
+  Operation m_nOperation = describe;
+
+  // describe: the column names, without brackets, in exchange order.
+  std::vector<std::string>* m_names = nullptr;
+  // load: the row's statement; field k is read from column k (column 0 holds the row id).
+  // bindParams: the write's statement; fields are bound to parameters 1, 2, …
+  CDbStatement* m_stmt = nullptr;
+  int m_column = 0;
+  int m_param = 1;
+  // bindParams: the field at m_skipIndex is not written (the database numbers it).
+  int m_fieldIndex = 0;
+  int m_skipIndex = -1;
+
+  // Returns true when the field at hand takes part in the operation.
+  bool Next(const char* columnName);
+};
+
+void DFX_Long(CDaoFieldExchange* pFX, const char* column, std::int32_t& value);
+void DFX_Short(CDaoFieldExchange* pFX, const char* column, std::int16_t& value);
+void DFX_Text(CDaoFieldExchange* pFX, const char* column, CString& value, int preallocSize = 255);
+void DFX_DateTime(CDaoFieldExchange* pFX, const char* column, COleDateTime& value);
+void DFX_Binary(CDaoFieldExchange* pFX, const char* column, CByteArray& value, int preallocSize = 255);
+
+// "[Villes]" -> "Villes": the names as the bindings write them, without brackets.
+std::string StripBrackets(const std::string& name);

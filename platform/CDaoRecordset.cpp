@@ -1,0 +1,341 @@
+#include "platform/CDaoRecordset.h"
+
+#include <strings.h>
+
+#include "platform/CDaoDatabase.h"
+#include "platform/CDaoException.h"
+#include "platform/CDaoFieldExchange.h"
+#include "platform/DaoFilter.h"
+
+namespace {
+
+bool IsPlainIdentifier(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return false;
+  return true;
+}
+
+// A row write runs once, then its statement is reset and lets go of the
+// fields' bytes it was bound to, whatever happened.
+class CWriteRun {
+ public:
+  explicit CWriteRun(CDbStatement& statement) : m_statement(statement) {}
+  ~CWriteRun() {
+    m_statement.Reset();
+    m_statement.ClearBindings();
+  }
+  CWriteRun(const CWriteRun&) = delete;
+  CWriteRun& operator=(const CWriteRun&) = delete;
+
+ private:
+  CDbStatement& m_statement;
+};
+
+}  // namespace
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset() { Close(); }
+
+void CDaoRecordset::ThrowLayerError(const CString& description) const { throw CDaoException("Kestrane", description); }
+
+void CDaoRecordset::RequireOpen() const {
+  if (!m_open) ThrowLayerError("Recordset non ouvert");
+}
+
+void CDaoRecordset::RequireCurrentRow(const char* action) const {
+  RequireOpen();
+  if (m_eof || m_bof || m_current == 0)
+    ThrowLayerError(CString::Formatted("Aucun enregistrement courant (%s)", action));
+}
+
+void CDaoRecordset::RequireWritable() const {
+  if (!m_pDatabase->CanUpdate()) ThrowLayerError("Base de données ouverte en lecture seule");
+}
+
+CDbConnection& CDaoRecordset::Engine() const {
+  if (!m_pDatabase) ThrowLayerError("Base de données non ouverte");
+  return m_pDatabase->Connection();
+}
+
+CString CDaoRecordset::GetTableName() { return CString::FromAnsi(StripBrackets(GetDefaultSQL().Ansi())); }
+
+// ---------------------------------------------------------------- statements
+
+void CDaoRecordset::Describe() {
+  std::vector<std::string> names;
+  CDaoFieldExchange fx;
+  fx.m_nOperation = CDaoFieldExchange::describe;
+  fx.m_names = &names;
+  DoFieldExchange(&fx);
+  m_selectList = CDbConnection::RowId();
+  for (const std::string& name : names) {
+    if (!IsPlainIdentifier(name)) ThrowLayerError(CString::Formatted("Nom de colonne incorrect : %s", name.c_str()));
+    m_selectList += ", " + CDbConnection::Quoted(name);
+  }
+  m_columnNames = std::move(names);
+}
+
+// Every read returns the row id, then the bound columns, in table order.
+std::string CDaoRecordset::SelectFrom(const std::string& condition) const {
+  const std::string rowId = CDbConnection::RowId();
+  std::string sql = "SELECT " + m_selectList + " FROM " + CDbConnection::Quoted(m_table);
+  if (!condition.empty()) sql += " WHERE " + condition;
+  return sql + " ORDER BY " + rowId;
+}
+
+CDbStatement& CDaoRecordset::Prepared(CDbStatement& statement, const std::string& sql) {
+  if (!statement.IsPrepared()) statement = Engine().Prepare(sql);
+  return statement;
+}
+
+// The statement depends on the filter's columns only; its values are bound.
+CDbStatement& CDaoRecordset::FindStatement(const CDaoFilter& filter, bool after) {
+  auto sameShape = [&](const CFindStatement& find) {
+    if (find.m_after != after || find.m_columns.size() != filter.m_terms.size()) return false;
+    for (size_t i = 0; i < filter.m_terms.size(); ++i)
+      if (find.m_columns[i] != filter.m_terms[i].m_column) return false;
+    return true;
+  };
+  for (CFindStatement& find : m_statements.m_finds)
+    if (sameShape(find)) return find.m_statement;
+
+  CFindStatement find;
+  find.m_after = after;
+  std::string condition;
+  int n = 0;
+  for (const CDaoFilterTerm& term : filter.m_terms) {
+    find.m_columns.push_back(term.m_column);
+    if (n > 0) condition += " AND ";
+    condition += CDbConnection::Quoted(m_columnNames[static_cast<size_t>(term.m_column)]) + " = " +
+                 CDbConnection::Placeholder(++n);
+  }
+  if (after) condition += std::string(" AND ") + CDbConnection::RowId() + " > " + CDbConnection::Placeholder(++n);
+  find.m_statement = Engine().Prepare(SelectFrom(condition));
+  return m_statements.m_finds.emplace_back(std::move(find)).m_statement;
+}
+
+// The row-writing statements depend only on the bound columns: built once per
+// open recordset, then reused for every row of an import. The key that the
+// database numbers itself is never written: an added row always gets a new number.
+void CDaoRecordset::PrepareWrites() {
+  if (m_statements.m_insert.IsPrepared()) return;
+  const std::string numbered = Engine().NumberedKeyColumn(m_table);
+  std::string columns, values, assignments;
+  int n = 0;
+  m_numberedColumn = -1;
+  for (size_t i = 0; i < m_columnNames.size(); ++i) {
+    if (!numbered.empty() && strcasecmp(m_columnNames[i].c_str(), numbered.c_str()) == 0) {
+      m_numberedColumn = static_cast<int>(i);
+      continue;
+    }
+    const std::string column = CDbConnection::Quoted(m_columnNames[i]);
+    const std::string param = CDbConnection::Placeholder(++n);
+    const char* comma = columns.empty() ? "" : ", ";
+    columns.append(comma).append(column);
+    values.append(comma).append(param);
+    assignments.append(comma).append(column).append(" = ").append(param);
+  }
+  m_writtenColumns = n;
+  const std::string table = CDbConnection::Quoted(m_table);
+  const std::string byRowId = std::string(" WHERE ") + CDbConnection::RowId() + " = ";
+  m_statements.m_update = Engine().Prepare("UPDATE " + table + " SET " + assignments + byRowId +
+                                           CDbConnection::Placeholder(n + 1));
+  m_statements.m_insert = Engine().Prepare("INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")");
+}
+
+// ---------------------------------------------------------------- open, close
+
+void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int /*nOptions*/) {
+  if (m_open) ThrowLayerError("Recordset déjà ouvert");
+  if (!m_pDatabase || !m_pDatabase->IsOpen()) ThrowLayerError("Base de données non ouverte");
+  const std::string defaultSql = GetDefaultSQL().Ansi();
+  if (lpszSQL && *lpszSQL && defaultSql != lpszSQL) ThrowLayerError("Seule la table entière peut être ouverte");
+  m_table = StripBrackets(defaultSql);
+  if (!IsPlainIdentifier(m_table)) ThrowLayerError(CString::Formatted("Nom de table incorrect : %s", m_table.c_str()));
+  m_openType = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+  Describe();
+  m_open = true;
+  m_lastModified = 0;
+  m_editMode = CEditMode::none;
+  try {
+    MoveFirst();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void CDaoRecordset::Close() {
+  m_cursor = nullptr;
+  m_cursorKind = CCursor::none;
+  m_statements = CStatements();
+  m_open = false;
+  m_bof = m_eof = true;
+  m_current = 0;
+  m_editMode = CEditMode::none;
+}
+
+// ---------------------------------------------------------------- cursor
+
+void CDaoRecordset::ResetCursor() {
+  if (m_cursor) m_cursor->Reset();
+  m_cursor = nullptr;
+  m_cursorKind = CCursor::none;
+}
+
+bool CDaoRecordset::StepCursor() {
+  bool row = false;
+  try {
+    row = m_cursor->Step();
+  } catch (const CDaoException&) {
+    ResetCursor();
+    throw;
+  }
+  if (!row) {
+    ResetCursor();
+    return false;
+  }
+  m_current = m_cursor->ColumnInt64(0);
+  CDaoFieldExchange fx;
+  fx.m_nOperation = CDaoFieldExchange::load;
+  fx.m_stmt = m_cursor;
+  DoFieldExchange(&fx);
+  return true;
+}
+
+bool CDaoRecordset::StartCursor(CDbStatement& statement, CCursor kind) {
+  m_cursor = &statement;
+  m_cursorKind = kind;
+  return StepCursor();
+}
+
+void CDaoRecordset::MoveFirst() {
+  RequireOpen();
+  m_editMode = CEditMode::none;
+  ResetCursor();
+  const bool found = StartCursor(Prepared(m_statements.m_scanFirst, SelectFrom("")), CCursor::scan);
+  m_bof = m_eof = !found;
+  if (!found) m_current = 0;
+}
+
+void CDaoRecordset::MoveNext() {
+  RequireOpen();
+  if (m_eof) ThrowLayerError("Aucun enregistrement courant");
+  m_editMode = CEditMode::none;
+  bool found;
+  // While nothing has been written since the scan began, the open cursor simply
+  // steps on; otherwise a new one starts after the current row.
+  if (m_cursorKind == CCursor::scan) {
+    found = StepCursor();
+  } else {
+    ResetCursor();
+    CDbStatement& after = Prepared(m_statements.m_scanAfter, SelectFrom(std::string(CDbConnection::RowId()) + " > " +
+                                                                         CDbConnection::Placeholder(1)));
+    after.BindInt64(1, m_current);
+    found = StartCursor(after, CCursor::scan);
+  }
+  m_bof = false;
+  m_eof = !found;
+}
+
+bool CDaoRecordset::FindFrom(const CString& filter, bool after) {
+  RequireOpen();
+  m_editMode = CEditMode::none;
+  // Same filter as the find before, nothing written since: step on.
+  if (after && m_cursorKind == CCursor::find && m_cursorFilter == filter.Ansi()) return StepCursor();
+
+  const CDaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
+  ResetCursor();
+  CDbStatement& statement = FindStatement(parsed, after);
+  int n = 0;
+  for (const CDaoFilterTerm& term : parsed.m_terms) {
+    if (const auto* integer = std::get_if<std::int64_t>(&term.m_value))
+      statement.BindInt64(++n, *integer);
+    else
+      statement.BindText(++n, std::get<std::string>(term.m_value));
+  }
+  if (after) statement.BindInt64(++n, m_current);
+  const std::int64_t before = m_current;
+  const bool found = StartCursor(statement, CCursor::find);
+  if (found) {
+    m_cursorFilter = filter.Ansi();
+    m_bof = m_eof = false;
+  } else {
+    m_current = before;  // no match: the current row stays current
+  }
+  return found;
+}
+
+bool CDaoRecordset::FindFirst(const CString& filter) { return FindFrom(filter, false); }
+
+bool CDaoRecordset::FindNext(const CString& filter) { return FindFrom(filter, m_current != 0); }
+
+std::int64_t CDaoRecordset::CountRows() {
+  RequireOpen();
+  CDbStatement count = Engine().Prepare("SELECT count(*) FROM " + CDbConnection::Quoted(m_table));
+  return count.Step() ? count.ColumnInt64(0) : 0;
+}
+
+void CDaoRecordset::SetBookmark(std::int64_t bookmark) {
+  RequireOpen();
+  ResetCursor();
+  CDbStatement& byRowId =
+      Prepared(m_statements.m_byRowId, SelectFrom(std::string(CDbConnection::RowId()) + " = " + CDbConnection::Placeholder(1)));
+  byRowId.BindInt64(1, bookmark);
+  const bool found = StartCursor(byRowId, CCursor::none);
+  ResetCursor();
+  if (!found) ThrowLayerError("Signet incorrect");
+  m_bof = m_eof = false;
+}
+
+// ---------------------------------------------------------------- changes
+
+void CDaoRecordset::AddNew() {
+  RequireOpen();
+  RequireWritable();
+  m_editMode = CEditMode::add;
+}
+
+void CDaoRecordset::Edit() {
+  RequireCurrentRow("Edit");
+  RequireWritable();
+  m_editMode = CEditMode::edit;
+}
+
+void CDaoRecordset::CancelUpdate() { m_editMode = CEditMode::none; }
+
+void CDaoRecordset::Update() {
+  if (m_editMode == CEditMode::none) ThrowLayerError("Update sans AddNew ni Edit");
+  PrepareWrites();
+  ResetCursor();
+  const bool adding = m_editMode == CEditMode::add;
+  CDbStatement& write = adding ? m_statements.m_insert : m_statements.m_update;
+  {
+    const CWriteRun run(write);
+    CDaoFieldExchange fx;
+    fx.m_nOperation = CDaoFieldExchange::bindParams;
+    fx.m_stmt = &write;
+    fx.m_skipIndex = m_numberedColumn;
+    DoFieldExchange(&fx);
+    if (!adding) write.BindInt64(m_writtenColumns + 1, m_current);
+    write.Step();
+  }
+  m_lastModified = adding ? Engine().LastInsertedRowId() : m_current;
+  m_editMode = CEditMode::none;
+}
+
+void CDaoRecordset::Delete() {
+  RequireCurrentRow("Delete");
+  RequireWritable();
+  ResetCursor();
+  CDbStatement& remove = Prepared(m_statements.m_delete, "DELETE FROM " + CDbConnection::Quoted(m_table) + " WHERE " +
+                                                             CDbConnection::RowId() + " = " + CDbConnection::Placeholder(1));
+  {
+    const CWriteRun run(remove);
+    remove.BindInt64(1, m_current);
+    remove.Step();
+  }
+  m_editMode = CEditMode::none;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// A recordset: one table's columns bound onto the member fields of a derived
+// class (DoFieldExchange), a current row, finding rows by a filter text and
+// changing them one by one.
+//
+// Filters are parsed (DaoFilter.h) and run as parameterised statements; no
+// text from a filter is ever pasted into SQL. A recordset is lazy: opening it,
+// moving on or finding a row each run one indexed statement, so a large table
+// is never read whole to find a row. Statements are prepared once per open
+// recordset and shape of use, and freed with it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/DbConnection.h"
+
+class CDaoDatabase;
+class CDaoFieldExchange;
+struct CDaoFilter;
+
+// Open types of a recordset.
+enum { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
+constexpr int AFX_DAO_USE_DEFAULT_TYPE = -1;
+
+class CDaoRecordset {
+ public:
+  explicit CDaoRecordset(CDaoDatabase* pDatabase);
+  virtual ~CDaoRecordset();
+  CDaoRecordset(const CDaoRecordset&) = delete;
+  CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+  // The bracketed table name, e.g. "[Villes]".
+  virtual CString GetDefaultSQL() = 0;
+  // Exchanges the bound columns in order with DFX_… calls.
+  virtual void DoFieldExchange(CDaoFieldExchange* pFX) = 0;
+
+  // Opens on the whole table, positioned on its first row (IsEOF when it has none).
+  // Only the default SQL (or nullptr) is accepted.
+  void Open(int nOpenType = AFX_DAO_USE_DEFAULT_TYPE, const char* lpszSQL = nullptr, int nOptions = 0);
+  void Close();
+  bool IsOpen() const { return m_open; }
+
+  bool IsEOF() const { return m_eof; }
+  bool IsBOF() const { return m_bof; }
+  void MoveFirst();
+  void MoveNext();
+
+  // Finds the first / next row (in table order) matching the filter and makes it
+  // current; returns false and stays put when none matches.
+  bool FindFirst(const CString& filter);
+  bool FindNext(const CString& filter);
+
+  // The number of rows in the table, counted by the engine; the current row
+  // stays. For a caller that sizes its list before reading every row.
+  std::int64_t CountRows();
+
+  // Row changes. AddNew / Edit start them, Update writes (committing at once
+  // unless a transaction is open), CancelUpdate drops them.
+  void AddNew();
+  void Edit();
+  void Update();
+  void CancelUpdate();
+  void Delete();
+
+  // The row last added or updated, and a way to make it current.
+  std::int64_t GetLastModifiedBookmark() const { return m_lastModified; }
+  void SetBookmark(std::int64_t bookmark);
+
+  int GetOpenType() const { return m_openType; }
+  CString GetTableName();
+
+  CDaoDatabase* m_pDatabase;
+  int m_nFields = 0;
+  int m_nDefaultType = dbOpenDynaset;
+
+ private:
+  enum class CEditMode { none, edit, add };
+  enum class CCursor { none, scan, find };  // what the open cursor walks
+
+  // A find statement serves every filter on the same columns, in the same order.
+  struct CFindStatement {
+    std::vector<int> m_columns;
+    bool m_after = false;  // only rows after the current one
+    CDbStatement m_statement;
+  };
+  // Every statement this recordset prepared, freed together on Close.
+  struct CStatements {
+    CDbStatement m_scanFirst, m_scanAfter, m_byRowId, m_insert, m_update, m_delete;
+    std::vector<CFindStatement> m_finds;
+  };
+
+  CDbConnection& Engine() const;
+  void RequireOpen() const;
+  void RequireCurrentRow(const char* action) const;
+  void RequireWritable() const;
+  [[noreturn]] void ThrowLayerError(const CString& description) const;
+
+  void Describe();
+  std::string SelectFrom(const std::string& condition) const;
+  CDbStatement& Prepared(CDbStatement& statement, const std::string& sql);
+  CDbStatement& FindStatement(const CDaoFilter& filter, bool after);
+  void PrepareWrites();
+
+  // Every prepared statement is reset, except the open cursor's.
+  void ResetCursor();
+  // Steps the cursor: loads the row and returns true, or returns false at its end.
+  bool StepCursor();
+  // Makes statement (bound already) the cursor and steps it once.
+  bool StartCursor(CDbStatement& statement, CCursor kind);
+  bool FindFrom(const CString& filter, bool after);
+
+  std::string m_table;
+  std::vector<std::string> m_columnNames;
+  std::string m_selectList;
+  int m_numberedColumn = -1;  // the column the engine numbers (never written), -1 for none
+  int m_writtenColumns = 0;
+  CStatements m_statements;
+  CDbStatement* m_cursor = nullptr;
+  CCursor m_cursorKind = CCursor::none;
+  std::string m_cursorFilter;  // the filter text the find cursor walks
+  bool m_open = false;
+  bool m_bof = true;
+  bool m_eof = true;
+  std::int64_t m_current = 0;  // row id of the current row, 0 when none
+  std::int64_t m_lastModified = 0;
+  CEditMode m_editMode = CEditMode::none;
+  int m_openType = dbOpenDynaset;
+};

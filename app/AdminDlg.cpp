@@ -7,16 +7,20 @@
 #include <QMenuBar>
 
 #include "app/AboutDlg.h"
-#include "app/AdminApp.h"
+#include "app/CommandMap.h"
 #include "app/Menu.h"
 #include "platform/ui/Pictures.h"
+#include "res/Strings.h"
+#include "res/dialogs/DlgAdmin.h"
+#include "res/menus/MenuAdmin.h"
 
-CAdminDlg::CAdminDlg(CAdminApp* app, QWidget* parent) : CDialog(102, parent), m_app(app), m_hIcon(ApplicationIcon()) {}
+CAdminDlg::CAdminDlg(const CCommandMap& commands, QWidget* parent)
+    : CDialog(res::DlgAdmin::IDD, parent), m_commands(commands), m_icon(ApplicationIcon()) {}
 
 bool CAdminDlg::OnInitDialog() {
   BuildMenu();
   FitToMenu();
-  setWindowIcon(m_hIcon);
+  setWindowIcon(m_icon);
   return true;
 }
 
@@ -26,23 +30,23 @@ bool CAdminDlg::OnInitDialog() {
 void CAdminDlg::BuildMenu() {
   m_menuBar = new QMenuBar(this);
   m_menuBar->setNativeMenuBar(false);
-  for (const MenuPopup& popup : LoadMenu(133)) {
+  for (const CMenuPopup& popup : LoadMenu(res::MenuAdmin::IDR)) {
     QMenu* menu = m_menuBar->addMenu(popup.text);
-    for (const MenuItem& item : popup.items) {
-      if (item.id == 0) {
+    for (const CMenuItem& item : popup.items) {
+      if (item.separator) {
         menu->addSeparator();
         continue;
       }
       QAction* action = menu->addAction(item.text);
       action->setObjectName(QString::number(item.id));
-      action->setEnabled(!item.grayed && m_app->HasHandler(item.id));
+      action->setEnabled(!item.grayed && m_commands.Has(item.id));
       const int id = item.id;
-      connect(action, &QAction::triggered, this, [this, id] { m_app->OnCommand(id); });
+      connect(action, &QAction::triggered, this, [this, id] { m_commands.Run(id, this); });
     }
   }
   // There is no system menu on this desktop: the About item lives in a "?"
   // menu (and in the window's context menu), with its own text.
-  const QString aboutText = LoadResourceString(101);
+  const QString aboutText = LoadResourceString(res::Strings::IDS_A_PROPOS);
   if (!aboutText.isEmpty()) {
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&?"));
     QAction* about = help->addAction(aboutText);
@@ -59,7 +63,7 @@ void CAdminDlg::FitToMenu() {
   m_menuBar->setGeometry(0, 0, width, menuHeight);
   for (QLabel* picture : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
     picture->setGeometry(0, menuHeight, width, pictureHeight);
-    picture->setPixmap(RenderPicture(134, picture->size(), devicePixelRatioF()));
+    picture->setPixmap(RenderPicture(picture->property("pictureId").toInt(), picture->size(), devicePixelRatioF()));
   }
   setFixedSize(width, menuHeight + pictureHeight);
 }
@@ -71,6 +75,6 @@ void CAdminDlg::ShowAbout() {
 
 void CAdminDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  menu.addAction(LoadResourceString(101), this, &CAdminDlg::ShowAbout);
+  menu.addAction(LoadResourceString(res::Strings::IDS_A_PROPOS), this, &CAdminDlg::ShowAbout);
   menu.exec(event->globalPos());
 }

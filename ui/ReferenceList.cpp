@@ -26,10 +26,10 @@ namespace {
 
 // A list box with tab stops puts them every 32 dialog units; the number
 // column holds five digits right-aligned, so numbers up to 99999 line up too.
-class TabStopDelegate : public QStyledItemDelegate {
+class CTabStopDelegate : public QStyledItemDelegate {
  public:
-  explicit TabStopDelegate(QListWidget* list)
-      : QStyledItemDelegate(list), m_tabStop(std::max(1, DialogUnits::ForWidget(list).ToPixelsX(32))) {}
+  explicit CTabStopDelegate(QListWidget* list)
+      : QStyledItemDelegate(list), m_tabStop(std::max(1, CDialogUnits::ForWidget(list).ToPixelsX(32))) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
@@ -74,6 +74,6 @@ class TabStopDelegate : public QStyledItemDelegate {
 // The list box has no horizontal scroll bar: a name too long for it is clipped
 // at the border, as the list box itself would.
 void InstallReferenceListDelegate(QListWidget* list) {
-  list->setItemDelegate(new TabStopDelegate(list));
+  list->setItemDelegate(new CTabStopDelegate(list));
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

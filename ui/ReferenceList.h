@@ -1,5 +1,5 @@
 #pragma once
-// List box 1026 of the reference editors: one line per entry, "%4d\t%s" —
+// The list box of the reference editors: one line per entry, "%4d\t%s" —
 // the number right-aligned in at least four characters, a tab, the name.
 //
 // The list box expands its tabs: the number is drawn in a column of its own

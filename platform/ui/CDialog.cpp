@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "platform/ui/DialogTemplate.h"
 
@@ -17,10 +16,12 @@ CDialog::~CDialog() = default;
 void CDialog::Create() {
   if (m_created) return;
   m_created = true;
-  BuildDialog(this, LoadDialogTemplate(m_templateId));
-  // Button 1 is OK and button 2 Cancel in every dialog.
-  ConnectClicked(IDOK, [this] { OnOK(); });
-  ConnectClicked(IDCANCEL, [this] { OnCancel(); });
+  for (const CDialogItem& item : BuildDialog(this, LoadDialogTemplate(m_templateId)))
+    if (item.id != -1) m_controls[item.id] = item.widget;
+  // Button 1 is OK and button 2 Cancel in every dialog that has them.
+  if (auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(IDOK))) ConnectClicked(ok, [this] { OnOK(); });
+  if (auto* cancel = qobject_cast<QAbstractButton*>(GetDlgItem(IDCANCEL))) ConnectClicked(cancel, [this] { OnCancel(); });
+  BindControls();
   OnInitDialog();
 }
 
@@ -40,25 +41,22 @@ void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QWidget* CDialog::GetDlgItem(int id) const { return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly); }
-
-void CDialog::EnableItem(int id, bool enable) {
-  if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable);
+QWidget* CDialog::GetDlgItem(int id) const {
+  const auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
 }
 
-void CDialog::CheckRadioButton(int firstId, int lastId, int checkedId) {
-  Filling([&] {
-    for (int id = firstId; id <= lastId; ++id)
-      if (auto* r = Item<QAbstractButton>(id)) r->setChecked(id == checkedId);
-  });
+void CDialog::MissingControl(int id, const char* kind) const {
+  throw CResourceError(QStringLiteral(":/dialogs/%1.json").arg(m_templateId),
+                       QStringLiteral("le contrôle %1 (%2) manque").arg(id).arg(QLatin1String(kind)));
 }
 
-void CDialog::ConnectClicked(int id, std::function<void()> handler) {
-  if (auto* b = Item<QAbstractButton>(id)) connect(b, &QAbstractButton::clicked, this, std::move(handler));
+void CDialog::ConnectClicked(QAbstractButton* button, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this, std::move(handler));
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
+  CDataExchange dx(saveAndValidate);
   try {
     if (saveAndValidate)
       DoDataExchange(&dx);

@@ -7,8 +7,9 @@
 namespace {
 
 std::vector<CString> AskWithDialog() {
-  // No filter, no default extension, no initial name. The dialog may change
-  // the process's directory on some platforms: put it back.
+  // No filter, no default extension, no initial name. Whatever the dialog
+  // does with the process's directory, it is put back: the database is found
+  // through it.
   const QString current = QDir::currentPath();
   const QStringList files = QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString(), current);
   QDir::setCurrent(current);
@@ -31,6 +32,3 @@ FileChooser SetFileChooser(FileChooser chooser) {
   Chooser() = chooser ? std::move(chooser) : FileChooser(AskWithDialog);
   return previous;
 }
-
-CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }

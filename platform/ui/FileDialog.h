@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/ScopedOverride.h"
 
 using FileChooser = std::function<std::vector<CString>()>;
 
@@ -16,22 +17,5 @@ std::vector<CString> ChooseFilesToOpen();
 // Replaces the chooser (tests); returns the previous one.
 FileChooser SetFileChooser(FileChooser chooser);
 
-class ScopedFileChooser {
- public:
-  explicit ScopedFileChooser(FileChooser chooser) : m_previous(SetFileChooser(std::move(chooser))) {}
-  ~ScopedFileChooser() { SetFileChooser(std::move(m_previous)); }
-  ScopedFileChooser(const ScopedFileChooser&) = delete;
-  ScopedFileChooser& operator=(const ScopedFileChooser&) = delete;
-
- private:
-  FileChooser m_previous;
-};
-
-// Shows the wait cursor for its lifetime.
-class CWaitCursor {
- public:
-  CWaitCursor();
-  ~CWaitCursor();
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
+// Replaces the chooser for the lifetime of the guard.
+using ScopedFileChooser = CScopedOverride<FileChooser, &SetFileChooser>;

@@ -19,6 +19,8 @@ struct EditorCase {
   int nameLimit;
   QString newName;
   std::function<std::unique_ptr<CDialog>()> open;
+  std::string table;
+  QString vanished;  // the message when the entry was deleted meanwhile
 };
 
 template <class TDlg>
@@ -30,9 +32,12 @@ std::unique_ptr<CDialog> Open() {
 }
 
 const EditorCase kEditors[] = {
-    {"Villes", 18, "Nouvelle Ville", Open<CDlgVilles>},
-    {"Stations", 18, "Nouvelle Station", Open<CDlgStations>},
-    {"Cibles", 30, "Nouvelle Cible", Open<CDlgCibles>},
+    {"Villes", 18, "Nouvelle Ville", Open<CDlgVilles>, "Villes",
+     QStringLiteral("Cette ville n'existe plus dans la base : la modification n'a pas été enregistrée.")},
+    {"Stations", 18, "Nouvelle Station", Open<CDlgStations>, "Stations",
+     QStringLiteral("Cette station n'existe plus dans la base : la modification n'a pas été enregistrée.")},
+    {"Cibles", 30, "Nouvelle Cible", Open<CDlgCibles>, "Cibles",
+     QStringLiteral("Cette cible n'existe plus dans la base : la modification n'a pas été enregistrée.")},
 };
 
 TEST(ReferenceEditors, EmptyTableOpensWithNothingToModifyOrDelete) {
@@ -65,6 +70,39 @@ TEST(ReferenceEditors, NameFieldTakesAtMostItsLimit) {
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(Lines(*dlg), QStringList{"   1\t" + QString(c.nameLimit, QChar(u'é'))});
     EXPECT_EQ(Enabling(*dlg), kBrowse);
+  }
+}
+
+// Another program deletes the entry while it is being modified: OK cannot
+// save it, says so, and the editor stays in modify mode with what was typed,
+// instead of going back to browsing as if the change had been saved.
+TEST(ReferenceEditors, ModifyingAnEntryDeletedMeanwhileSaysItWasNotSaved) {
+  for (const EditorCase& c : kEditors) {
+    SCOPED_TRACE(c.caption);
+    TestDatabase db;
+    db.Exec("INSERT INTO " + c.table + " (Libelle) VALUES ('Alpha'), ('Beta')");
+    MessageRecorder messages;
+    auto dlg = c.open();
+    // From the list, back-tab twice to "Modifier" and press it.
+    List(*dlg)->setFocus();
+    Press(*dlg, Qt::Key_Down);
+    Press(*dlg, Qt::Key_Tab, Qt::ShiftModifier);
+    Press(*dlg, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(FocusId(*dlg), kModifier);
+    Press(*dlg, Qt::Key_Space);
+    ASSERT_EQ(Enabling(*dlg), kModify);
+
+    Edit(*dlg, kName)->setFocus();
+    Press(*dlg, Qt::Key_End);
+    TypeKeys(*dlg, " bis");
+    db.Exec("DELETE FROM " + c.table);
+    Press(*dlg, Qt::Key_Return);
+
+    EXPECT_EQ(messages.messages, QStringList{c.vanished});
+    EXPECT_EQ(Enabling(*dlg), kModify);
+    EXPECT_EQ(Text(*dlg, kName), "Beta bis");
+    EXPECT_EQ(db.Count(c.table), 0);
+    EXPECT_FALSE(dlg->isHidden());
   }
 }
 

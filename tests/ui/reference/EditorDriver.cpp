@@ -4,8 +4,8 @@
 
 namespace editor {
 
-QListWidget* List(const CDialog& dlg) { return dlg.Item<QListWidget>(kList); }
-QLineEdit* Edit(const CDialog& dlg, int id) { return dlg.Item<QLineEdit>(id); }
+QListWidget* List(const CDialog& dlg) { return FindControl<QListWidget>(dlg, kList); }
+QLineEdit* Edit(const CDialog& dlg, int id) { return FindControl<QLineEdit>(dlg, id); }
 
 QStringList Lines(const CDialog& dlg) {
   QStringList lines;
@@ -15,7 +15,7 @@ QStringList Lines(const CDialog& dlg) {
 
 QString Text(const CDialog& dlg, int id) { return Edit(dlg, id)->text(); }
 
-void Click(CDialog& dlg, int buttonId) { QTest::mouseClick(dlg.Item<QPushButton>(buttonId), Qt::LeftButton); }
+void Click(CDialog& dlg, int buttonId) { QTest::mouseClick(FindControl<QPushButton>(dlg, buttonId), Qt::LeftButton); }
 
 void ClickLine(CDialog& dlg, int row) {
   QListWidget* list = List(dlg);
@@ -41,11 +41,34 @@ void Retype(CDialog& dlg, int editId, const QString& text) {
   Type(dlg, editId, text);
 }
 
+void Press(CDialog& dlg, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = dlg.focusWidget();
+  QTest::keyClick(target ? target : &dlg, key, modifiers);
+}
+
+void TypeKeys(CDialog& dlg, const QString& text) {
+  for (QChar c : text) {
+    QWidget* target = dlg.focusWidget();
+    QTest::sendKeyEvent(QTest::Click, target ? target : &dlg, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+int FocusId(const CDialog& dlg) {
+  const QWidget* focus = dlg.focusWidget();
+  bool ok = false;
+  const int id = focus ? focus->objectName().toInt(&ok) : -1;
+  return ok ? id : -1;
+}
+
 std::string Enabling(const CDialog& dlg) {
+  const std::pair<int, const char*> controls[] = {{kSupprimer, "Supprimer"}, {kModifier, "Modifier"},
+                                                  {kAjouter, "Ajouter"},     {kName, "Nom"},
+                                                  {kList, "Liste"},          {kOk, "OK"},
+                                                  {kAnnuler, "Annuler"}};
   std::string out;
-  for (int id : {kSupprimer, kModifier, kAjouter, kName, kList, kOk, kAnnuler}) {
+  for (const auto& [id, name] : controls) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(id) + (dlg.GetDlgItem(id)->isEnabled() ? '+' : '-');
+    out += std::string(name) + (FindControl(dlg, id)->isEnabled() ? '+' : '-');
   }
   return out;
 }

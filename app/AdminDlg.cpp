@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@ bool CAdminDlg::OnInitDialog() {
 void CAdminDlg::BuildMenu() {
   m_menuBar = new QMenuBar(this);
   m_menuBar->setNativeMenuBar(false);
+  m_menuBar->installEventFilter(this);
   for (const CMenuPopup& popup : LoadMenu(res::MenuAdmin::IDR)) {
     QMenu* menu = m_menuBar->addMenu(popup.text);
     for (const CMenuItem& item : popup.items) {
@@ -55,17 +57,37 @@ void CAdminDlg::BuildMenu() {
   }
 }
 
-// The window is at least as wide as its menu; the banner fills what is below it.
+// The window is at least as wide as its menu, and the banner fills what is
+// below the menu exactly: the window takes the picture's own proportions, so
+// the picture is shown whole, without margins and without a cut edge.
 void CAdminDlg::FitToMenu() {
   const int menuHeight = m_menuBar->sizeHint().height();
   const int width = std::max(this->width(), m_menuBar->sizeHint().width());
-  const int pictureHeight = width * height() / std::max(this->width(), 1);
-  m_menuBar->setGeometry(0, 0, width, menuHeight);
+  int pictureHeight = height();
   for (QLabel* picture : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const int pictureId = picture->property("pictureId").toInt();
+    const QSize natural = PictureSize(pictureId);
+    if (!natural.isEmpty()) pictureHeight = (width * natural.height() + natural.width() / 2) / natural.width();
     picture->setGeometry(0, menuHeight, width, pictureHeight);
-    picture->setPixmap(RenderPicture(picture->property("pictureId").toInt(), picture->size(), devicePixelRatioF()));
+    picture->setPixmap(RenderPicture(pictureId, picture->size(), devicePixelRatioF()));
   }
+  m_menuBar->setGeometry(0, 0, width, menuHeight);
   setFixedSize(width, menuHeight + pictureHeight);
+}
+
+// The menu bar keeps the focus once the menu has been used from the keyboard.
+// While it is not navigating (no item highlighted), Enter and Escape are the
+// window's: they end it, as they do before the menu is ever used.
+bool CAdminDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_menuBar && event->type() == QEvent::KeyPress && !m_menuBar->activeAction()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    if (plain && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return CDialog::eventFilter(watched, event);
 }
 
 void CAdminDlg::ShowAbout() {

@@ -24,6 +24,7 @@ class CAdminDlg : public CDialog {
  protected:
   bool OnInitDialog() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenu();

@@ -52,7 +52,7 @@ class CReferenceEditor : public CDialog {
 
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
-    InstallReferenceListDelegate(m_listBox);
+    SetUpReferenceList(m_listBox);
     connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
       if (!IsFilling()) OnSelchangeList();
     });

@@ -21,5 +21,7 @@ QString ListLine(int nrUnique, const CString& libelle);
 // of communes) are handed to the view in one batch rather than one by one.
 void FillReferenceList(QListWidget* list, int count, const std::function<QString(int)>& lineOf);
 
-// Draws the lines with their tab expanded (the list box's "tabstops" style).
-void InstallReferenceListDelegate(QListWidget* list);
+// Draws the lines with their tab expanded (the list box's "tabstops" style),
+// shows a clipped name whole in a tooltip, and lets the user type the start of
+// a name to select it.
+void SetUpReferenceList(QListWidget* list);

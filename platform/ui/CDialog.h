@@ -7,8 +7,17 @@
 // BindControls() once (the dialog keeps typed pointers to the controls it
 // drives, resolved by id there and never looked up again), then
 // OnInitDialog() once, and runs the dialog; a dialog that ends itself during
-// OnInitDialog (nothing to edit) returns at once. Tests call Create() and
-// show() instead, and never block.
+// OnInitDialog (nothing to edit) returns at once. When it ends, the keyboard
+// goes back to the window it was opened over. Tests call Create() and show()
+// instead, and never block.
+//
+// Keyboard safety, for every dialog: Enter presses a focused push button, so
+// the focus must never land on one by itself. When the control with the
+// focus becomes disabled (a button that greys out once pressed, a field that
+// closes with its mode), the focus goes to SafeFocus() — by default the
+// list, else the first enabled field, else the checked radio button, else a
+// drop-down — never to the next control in tab order, which may be a button
+// that deletes or changes the mode.
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +28,8 @@
 #include "platform/ui/Resource.h"
 
 class QAbstractButton;
+class QKeyEvent;
+class QRadioButton;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -53,6 +64,11 @@ class CDialog : public QDialog {
   // raised meanwhile are not the user's and are ignored.
   bool IsFilling() const { return m_filling > 0; }
 
+  // Where the focus goes when the control holding it becomes disabled; null
+  // leaves no control focused, so keys go to the dialog (Enter = OK, Escape
+  // = Cancel).
+  virtual QWidget* SafeFocus() const;
+
  protected:
   // Resolves the dialog's typed control members, once the template is built.
   virtual void BindControls() {}
@@ -71,6 +87,8 @@ class CDialog : public QDialog {
   void reject() override { OnCancel(); }
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Runs f with change notifications marked as the program's own; the mark
   // goes away however f ends.
@@ -99,7 +117,11 @@ class CDialog : public QDialog {
   bool m_created = false;
   bool m_ended = false;
   int m_filling = 0;
+  void MoveFocusToSafety();
+  bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
+
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template
+  std::vector<QWidget*> m_tabOrder;              // every control, in template order
 };
 
 // Finds a control of a built dialog by its id, through its objectName ("1026"),

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -18,6 +17,8 @@
 #include <QCheckBox>
 #include <cmath>
 
+#include "platform/ui/Contrast.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/EditLimit.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Resource.h"
@@ -103,6 +104,7 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
     auto* e = new QLineEdit(parent);
     if (c.Has("right")) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (c.Has("number")) e->setValidator(new CDigitsOnly(e));
+    MakeDisabledTextReadable(e);  // a disabled field is still read
     return e;
   }
   if (k == "listbox") {
@@ -114,9 +116,14 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
     return l;
   }
   if (k == "combobox") {
+    // A drop-down of thousands of cities opens a list of 20 lines that
+    // scrolls, not a menu the height of the screen, whatever the style
+    // prefers; typing letters finds a name, in the list and in the closed
+    // drop-down alike.
     auto* cb = new QComboBox(parent);
     cb->setEditable(false);
     cb->setMaxVisibleItems(20);
+    cb->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return cb;
   }
   if (k == "radiobutton") {
@@ -156,10 +163,8 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
     return p;
   }
   if (k == "datepicker") {
-    auto* d = new QDateEdit(parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));  // short date, French order
-    d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* d = new CDatePicker(parent);
+    MakeDisabledTextReadable(d);
     return d;
   }
   throw CResourceError(TemplatePath(templateId), QStringLiteral("type de contrôle inconnu « %1 »").arg(k));

@@ -3,7 +3,9 @@
 // current directory never changes (the database is opened by its bare name
 // relative to it). Tests replace the chooser and hand it paths.
 
+#include <QFileDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/CString.h"
@@ -16,6 +18,11 @@ std::vector<CString> ChooseFilesToOpen();
 
 // Replaces the chooser (tests); returns the previous one.
 FileChooser SetFileChooser(FileChooser chooser);
+
+// The dialog the default chooser runs, opened on folder: several existing
+// files, detail view, dates and sizes in the program's language, columns as
+// wide as their contents.
+std::unique_ptr<QFileDialog> CreateOpenFilesDialog(QWidget* parent, const QString& folder);
 
 // Replaces the chooser for the lifetime of the guard.
 using ScopedFileChooser = CScopedOverride<FileChooser, &SetFileChooser>;

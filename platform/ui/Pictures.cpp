@@ -5,8 +5,17 @@
 
 #include "res/Pictures.h"
 
+namespace {
+QString PicturePath(int id) { return QStringLiteral(":/pictures/%1.svg").arg(id); }
+}  // namespace
+
+QSize PictureSize(int id) {
+  QSvgRenderer renderer(PicturePath(id));
+  return renderer.isValid() ? renderer.defaultSize() : QSize();
+}
+
 QPixmap RenderPicture(int id, QSize size, qreal devicePixelRatio) {
-  QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(id));
+  QSvgRenderer renderer(PicturePath(id));
   QPixmap pixmap(size * devicePixelRatio);
   pixmap.setDevicePixelRatio(devicePixelRatio);
   pixmap.fill(Qt::transparent);

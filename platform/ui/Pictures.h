@@ -9,4 +9,6 @@
 
 // Picture id drawn into size, keeping its proportions, centred.
 QPixmap RenderPicture(int id, QSize size, qreal devicePixelRatio = 1.0);
+// The picture's own size, which gives its proportions (empty if unknown).
+QSize PictureSize(int id);
 QIcon ApplicationIcon();  // the icon at the usual sizes

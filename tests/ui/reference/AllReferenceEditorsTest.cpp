@@ -23,20 +23,12 @@ struct EditorCase {
   QString vanished;  // the message when the entry was deleted meanwhile
 };
 
-template <class TDlg>
-std::unique_ptr<CDialog> Open() {
-  auto dlg = std::make_unique<TDlg>();
-  dlg->Create();
-  dlg->show();
-  return dlg;
-}
-
 const EditorCase kEditors[] = {
-    {"Villes", 18, "Nouvelle Ville", Open<CDlgVilles>, "Villes",
+    {"Villes", 18, "Nouvelle Ville", OpenEditor<CDlgVilles>, "Villes",
      QStringLiteral("Cette ville n'existe plus dans la base : la modification n'a pas été enregistrée.")},
-    {"Stations", 18, "Nouvelle Station", Open<CDlgStations>, "Stations",
+    {"Stations", 18, "Nouvelle Station", OpenEditor<CDlgStations>, "Stations",
      QStringLiteral("Cette station n'existe plus dans la base : la modification n'a pas été enregistrée.")},
-    {"Cibles", 30, "Nouvelle Cible", Open<CDlgCibles>, "Cibles",
+    {"Cibles", 30, "Nouvelle Cible", OpenEditor<CDlgCibles>, "Cibles",
      QStringLiteral("Cette cible n'existe plus dans la base : la modification n'a pas été enregistrée.")},
 };
 
@@ -83,12 +75,10 @@ TEST(ReferenceEditors, ModifyingAnEntryDeletedMeanwhileSaysItWasNotSaved) {
     db.Exec("INSERT INTO " + c.table + " (Libelle) VALUES ('Alpha'), ('Beta')");
     MessageRecorder messages;
     auto dlg = c.open();
-    // From the list, back-tab twice to "Modifier" and press it.
-    List(*dlg)->setFocus();
+    // In the list, down to the second entry; then to "Modifier" and press it.
+    TabTo(*dlg, kList);
     Press(*dlg, Qt::Key_Down);
-    Press(*dlg, Qt::Key_Tab, Qt::ShiftModifier);
-    Press(*dlg, Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_EQ(FocusId(*dlg), kModifier);
+    TabTo(*dlg, kModifier);
     Press(*dlg, Qt::Key_Space);
     ASSERT_EQ(Enabling(*dlg), kModify);
 
@@ -103,6 +93,30 @@ TEST(ReferenceEditors, ModifyingAnEntryDeletedMeanwhileSaysItWasNotSaved) {
     EXPECT_EQ(Text(*dlg, kName), "Beta bis");
     EXPECT_EQ(db.Count(c.table), 0);
     EXPECT_FALSE(dlg->isHidden());
+  }
+}
+
+// Tab to "Modifier", Space, Escape, Enter: "Modifier" greys out under the
+// focus, which must not move on to "Supprimer", or Enter would delete the
+// entry without a word. It goes to the name, Escape cancels, and Enter is
+// the browsing OK: the editor closes and nothing is deleted.
+TEST(ReferenceEditors, ModifierEscapeEnterAtTheKeyboardDeletesNothing) {
+  for (const EditorCase& c : kEditors) {
+    SCOPED_TRACE(c.caption);
+    TestDatabase db;
+    db.Exec("INSERT INTO " + c.table + " (Libelle) VALUES ('Alpha'), ('Beta')");
+    MessageRecorder messages;
+    auto dlg = c.open();
+    TabTo(*dlg, kModifier);
+    Press(*dlg, Qt::Key_Space);
+    EXPECT_EQ(Enabling(*dlg), kModify);
+    EXPECT_EQ(FocusId(*dlg), kName);
+    Press(*dlg, Qt::Key_Escape);
+    EXPECT_EQ(Enabling(*dlg), kBrowse);
+    EXPECT_EQ(qobject_cast<QPushButton*>(dlg->focusWidget()), nullptr);
+    Press(*dlg, Qt::Key_Return);
+    EXPECT_EQ(db.Count(c.table), 2);
+    EXPECT_TRUE(messages.messages.isEmpty());
   }
 }
 

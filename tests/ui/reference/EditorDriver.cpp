@@ -1,6 +1,8 @@
 #include "tests/ui/reference/EditorDriver.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace editor {
 
@@ -41,6 +43,12 @@ void Retype(CDialog& dlg, int editId, const QString& text) {
   Type(dlg, editId, text);
 }
 
+void ShowActive(CDialog& dlg) {
+  dlg.show();
+  dlg.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dlg)) throw std::runtime_error("the dialog never got the keyboard");
+}
+
 void Press(CDialog& dlg, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QWidget* target = dlg.focusWidget();
   QTest::keyClick(target ? target : &dlg, key, modifiers);
@@ -58,6 +66,11 @@ int FocusId(const CDialog& dlg) {
   bool ok = false;
   const int id = focus ? focus->objectName().toInt(&ok) : -1;
   return ok ? id : -1;
+}
+
+void TabTo(CDialog& dlg, int id) {
+  for (int i = 0; i < 20 && FocusId(dlg) != id; ++i) Press(dlg, Qt::Key_Tab);
+  EXPECT_EQ(FocusId(dlg), id) << "Tab never reached control " << id;
 }
 
 std::string Enabling(const CDialog& dlg) {

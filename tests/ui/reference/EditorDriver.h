@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <memory>
 #include <string>
 
 #include "platform/ui/CDialog.h"
@@ -49,6 +50,8 @@ void Press(CDialog& dlg, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 void TypeKeys(CDialog& dlg, const QString& text);
 // The control with the focus, by its id (-1 for none or one without id).
 int FocusId(const CDialog& dlg);
+// Presses Tab until the control with that id has the focus (a test failure if it never does).
+void TabTo(CDialog& dlg, int id);
 
 // Enabled state of the mode-driven controls, e.g.
 // "Supprimer+ Modifier- Ajouter- Nom+ Liste- OK+ Annuler+".
@@ -58,13 +61,25 @@ inline const std::string kBrowseEmpty = "Supprimer- Modifier- Ajouter+ Nom+ List
 inline const std::string kModify = "Supprimer+ Modifier- Ajouter- Nom+ Liste- OK+ Annuler+";
 inline const std::string kAdd = "Supprimer- Modifier- Ajouter- Nom+ Liste- OK+ Annuler+";
 
-// Builds and shows an editor without running it modally.
+// Shows a built dialog and gives it the keyboard, as opening it does.
+void ShowActive(CDialog& dlg);
+
+// Builds and shows an editor without running it modally, with the keyboard.
+template <class TDlg>
+std::unique_ptr<CDialog> OpenEditor() {
+  auto dlg = std::make_unique<TDlg>();
+  dlg->Create();
+  ShowActive(*dlg);
+  return dlg;
+}
+
+// The same, held by value.
 template <class TDlg>
 struct Opened {
   TDlg dlg;
   Opened() {
     dlg.Create();
-    dlg.show();
+    ShowActive(dlg);
   }
 };
 

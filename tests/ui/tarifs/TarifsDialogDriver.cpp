@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <stdexcept>
 
 CTarif MakeTarif(std::int32_t nrStation, std::int32_t nrVille, COleDateTime start, std::int32_t fee) {
   CTarif t;
@@ -26,7 +27,10 @@ void StoreTarif(const CTarif& tarif) {
 
 TarifsDialogDriver::TarifsDialogDriver() : m_dlg(std::make_unique<CDlgTarifs>()) {
   m_dlg->Create();
-  if (!m_dlg->HasEnded()) m_dlg->show();
+  if (m_dlg->HasEnded()) return;
+  m_dlg->show();
+  m_dlg->activateWindow();
+  if (!QTest::qWaitForWindowActive(m_dlg.get())) throw std::runtime_error("the editor never got the keyboard");
 }
 
 using Ids = res::DlgTarifs;
@@ -62,6 +66,32 @@ std::set<int> TarifsDialogDriver::EnabledIds() const {
   for (int id : AllControlIds())
     if (Enabled(id)) on.insert(id);
   return on;
+}
+
+void TarifsDialogDriver::Press(int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = m_dlg->focusWidget();
+  QTest::keyClick(target ? target : m_dlg.get(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void TarifsDialogDriver::TypeKeys(const QString& text) {
+  for (QChar c : text) {
+    QWidget* target = m_dlg->focusWidget();
+    QTest::sendKeyEvent(QTest::Click, target ? target : m_dlg.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+int TarifsDialogDriver::FocusId() const {
+  const QWidget* focus = m_dlg->focusWidget();
+  // The date picker's own edit has the focus for it.
+  while (focus && focus->objectName().isEmpty() && focus->parentWidget() != m_dlg.get()) focus = focus->parentWidget();
+  bool ok = false;
+  const int id = focus ? focus->objectName().toInt(&ok) : -1;
+  return ok ? id : -1;
+}
+
+bool TarifsDialogDriver::TabTo(int id, bool backwards) {
+  for (int i = 0; i < 80 && FocusId() != id; ++i) Press(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  return FocusId() == id;
 }
 
 std::set<int> AllControlIds() {

@@ -34,6 +34,14 @@ class TarifsDialogDriver {
   bool Checked(int id) const;
   std::set<int> EnabledIds() const;    // among every control the user can use
 
+  // The keyboard as the user has it: keys go to the control with the focus.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void TypeKeys(const QString& text);
+  int FocusId() const;                  // -1 when no control has it
+  // Tab (or Shift+Tab) until the control with that id has the focus; false
+  // if it never does.
+  bool TabTo(int id, bool backwards = false);
+
  private:
   std::unique_ptr<CDlgTarifs> m_dlg;
 };

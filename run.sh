@@ -19,7 +19,4 @@ else
   fi
 fi
 cd "$folder"
-if [ -x "$bin/app/kestrane" ]; then
-  exec "$bin/app/kestrane"
-fi
-echo "Base prête : $folder/ondavera.mdb (la fenêtre principale n'est pas encore construite)."
+exec "$bin/app/kestrane"

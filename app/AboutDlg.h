@@ -2,8 +2,9 @@
 // The About box, dialog 100: the banner, the version text and OK.
 
 #include "platform/ui/CDialog.h"
+#include "res/dialogs/DlgAbout.h"
 
 class CAboutDlg : public CDialog {
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr) : CDialog(100, parent) {}
+  explicit CAboutDlg(QWidget* parent = nullptr) : CDialog(res::DlgAbout::IDD, parent) {}
 };

@@ -3,17 +3,17 @@
 #include "app/AdminDlg.h"
 #include "app/Commands.h"
 
-CAdminApp::CAdminApp() { RegisterCommands(*this, m_handlers); }
+CAdminApp::CAdminApp() { RegisterCommands(m_commands); }
 
 bool CAdminApp::InitInstance() {
-  CAdminDlg dlg(this);
+  CAdminDlg dlg(m_commands);
   m_mainWindow = &dlg;
-  dlg.DoModal();
+  try {
+    dlg.DoModal();
+  } catch (...) {
+    m_mainWindow = nullptr;  // a main window that could not be built is gone
+    throw;
+  }
   m_mainWindow = nullptr;
   return false;
-}
-
-void CAdminApp::OnCommand(int commandId) {
-  auto it = m_handlers.find(commandId);
-  if (it != m_handlers.end()) it->second();
 }

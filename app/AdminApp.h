@@ -4,8 +4,7 @@
 // fresh, runs it modally over the main window and destroys it; nothing lives
 // from one command to the next.
 
-#include <functional>
-#include <map>
+#include "app/CommandMap.h"
 
 class QWidget;
 
@@ -18,14 +17,16 @@ class CAdminApp {
   // there is nothing to run after it.
   bool InitInstance();
 
-  bool HasHandler(int commandId) const { return m_handlers.count(commandId) != 0; }
-  void OnCommand(int commandId);
+  const CCommandMap& Commands() const { return m_commands; }
+  bool HasHandler(int commandId) const { return m_commands.Has(commandId); }
+  // Runs a command over the main window.
+  void OnCommand(int commandId) { m_commands.Run(commandId, m_mainWindow); }
 
   // The window editors are opened over (the main window while it runs).
   QWidget* MainWindow() const { return m_mainWindow; }
   void SetMainWindow(QWidget* w) { m_mainWindow = w; }
 
  private:
-  std::map<int, std::function<void()>> m_handlers;
+  CCommandMap m_commands;
   QWidget* m_mainWindow = nullptr;
 };

@@ -1,26 +1,44 @@
 #include "app/Commands.h"
 
-#include "app/AdminApp.h"
+#include "app/CommandMap.h"
+#include "import/ImportCommands.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/WaitCursor.h"
+#include "res/menus/MenuAdmin.h"
 #include "ui/DlgCibles.h"
 #include "ui/DlgImportTarifGlobal.h"
 #include "ui/DlgStations.h"
 #include "ui/DlgTarifs.h"
 #include "ui/DlgVilles.h"
 
+namespace {
+
+// An editor (or the global import dialog) built for this command alone, run
+// modally over the main window and destroyed; nothing is passed in or read back.
 template <class TDialog>
-std::function<void()> RunEditor(CAdminApp& app) {
-  return [&app] {
-    TDialog dlg(app.MainWindow());
-    dlg.DoModal();
-  };
+void RunEditor(QWidget* owner) {
+  TDialog dlg(owner);
+  dlg.DoModal();
 }
 
-void RegisterCommands(CAdminApp& app, std::map<int, std::function<void()>>& handlers) {
+// "Import > Tarifs": one or more tariff transfer files, under the wait cursor.
+// Cancelling the file dialog does nothing.
+void RunTariffFileImport(QWidget* /*owner*/) {
+  const std::vector<CString> files = ChooseFilesToOpen();
+  if (files.empty()) return;
+  CWaitCursor wait;
+  ImportTariffFiles(files);
+}
+
+}  // namespace
+
+void RegisterCommands(CCommandMap& commands) {
+  using Menu = res::MenuAdmin;
   // Editors and imports are added here as they are built.
-  handlers[32771] = RunEditor<CDlgVilles>(app);
-  handlers[32772] = RunEditor<CDlgStations>(app);
-  handlers[32774] = RunEditor<CDlgCibles>(app);
-  handlers[32773] = RunEditor<CDlgTarifs>(app);
-  handlers[32779] = RunTariffFileImport;
-  handlers[32782] = RunEditor<CDlgImportTarifGlobal>(app);
+  commands.Add(Menu::ID_BASE_VILLES, RunEditor<CDlgVilles>);
+  commands.Add(Menu::ID_BASE_STATIONS, RunEditor<CDlgStations>);
+  commands.Add(Menu::ID_BASE_CIBLES, RunEditor<CDlgCibles>);
+  commands.Add(Menu::ID_BASE_TARIFS, RunEditor<CDlgTarifs>);
+  commands.Add(Menu::ID_IMPORT_TARIFS, RunTariffFileImport);
+  commands.Add(Menu::ID_IMPORT_GRILLE_EURO, RunEditor<CDlgImportTarifGlobal>);
 }

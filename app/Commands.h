@@ -1,10 +1,7 @@
 #pragma once
-// The command map of menu 133: one entry per command whose editor or import
-// is built. A command without an entry is shown grayed.
+// The commands of menu 133: one entry per command whose editor or import is
+// built. A command without an entry is shown grayed.
 
-#include <functional>
-#include <map>
+class CCommandMap;
 
-class CAdminApp;
-
-void RegisterCommands(CAdminApp& app, std::map<int, std::function<void()>>& handlers);
+void RegisterCommands(CCommandMap& commands);

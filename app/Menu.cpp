@@ -1,35 +1,31 @@
 #include "app/Menu.h"
 
 #include <QAction>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenuBar>
-#include <stdexcept>
 
-namespace {
-QJsonObject ReadJson(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing resource " + path.toStdString());
-  return QJsonDocument::fromJson(file.readAll()).object();
-}
-}  // namespace
+#include "platform/ui/Resource.h"
 
-std::vector<MenuPopup> LoadMenu(int id) {
-  std::vector<MenuPopup> popups;
-  for (const QJsonValue& p : ReadJson(QStringLiteral(":/menus/%1.json").arg(id)).value("popups").toArray()) {
-    MenuPopup popup;
-    popup.text = p.toObject().value("text").toString();
-    for (const QJsonValue& i : p.toObject().value("items").toArray()) {
-      const QJsonObject o = i.toObject();
-      popup.items.push_back({o.value("id").toInt(0), o.value("text").toString(), o.value("grayed").toBool(false)});
+std::vector<CMenuPopup> LoadMenu(int id) {
+  const QString path = QStringLiteral(":/menus/%1.json").arg(id);
+  std::vector<CMenuPopup> popups;
+  for (const QJsonValue& p : RequiredArray(ReadJsonResource(path), "popups", path)) {
+    const QJsonObject o = RequiredObject(p, QStringLiteral("un menu"), path);
+    CMenuPopup popup;
+    popup.text = RequiredString(o, "text", path);
+    for (const QJsonValue& i : RequiredArray(o, "items", path)) {
+      const QJsonObject item = RequiredObject(i, QStringLiteral("un article"), path);
+      if (item.value(QLatin1String("separator")).toBool(false)) {
+        popup.items.push_back({true, 0, QString(), false});
+        continue;
+      }
+      popup.items.push_back({false, RequiredInt(item, "id", path), RequiredString(item, "text", path),
+                             item.value(QLatin1String("grayed")).toBool(false)});
     }
+    if (popup.items.empty()) throw CResourceError(path, QStringLiteral("le menu « %1 » est vide").arg(popup.text));
     popups.push_back(popup);
   }
+  if (popups.empty()) throw CResourceError(path, QStringLiteral("aucun menu"));
   return popups;
 }
-
-QString LoadResourceString(int id) { return ReadJson(QStringLiteral(":/strings.json")).value(QString::number(id)).toString(); }
 
 QAction* FindMenuCommand(const QMenuBar* bar, int id) { return bar->findChild<QAction*>(QString::number(id)); }

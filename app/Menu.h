@@ -1,5 +1,5 @@
 #pragma once
-// Menu 133 and the string resources, read from res/ as data.
+// The menu of the main window, read from res/menus/<id>.json as data.
 
 #include <QString>
 #include <vector>
@@ -7,19 +7,21 @@
 class QMenuBar;
 class QAction;
 
-struct MenuItem {
-  int id = 0;  // 0 for a separator
+struct CMenuItem {
+  bool separator = false;
+  int id = 0;  // the command id; 0 for a separator
   QString text;
   bool grayed = false;
 };
 
-struct MenuPopup {
+struct CMenuPopup {
   QString text;
-  std::vector<MenuItem> items;
+  std::vector<CMenuItem> items;
 };
 
-std::vector<MenuPopup> LoadMenu(int id);
-QString LoadResourceString(int id);
+// The pop-up menus in order; a menu that is missing or malformed (no pop-up,
+// a pop-up without items, an item without id or text) throws CResourceError.
+std::vector<CMenuPopup> LoadMenu(int id);
 
 // The action of a menu item is named by its command id ("32771").
 QAction* FindMenuCommand(const QMenuBar* bar, int id);

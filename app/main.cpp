@@ -1,6 +1,5 @@
 // kestrane: the administration program of the Ondavera rate database.
 
-#include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "app/AdminApp.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Pictures.h"
 
@@ -26,10 +26,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  QApplication qapp(argc, argv);
+  CApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrane"));
   QApplication::setApplicationVersion(QStringLiteral(KESTRANE_VERSION));
-  QApplication::setWindowIcon(ApplicationIcon());
   // The standard dialogs (file chooser, calendar, message boxes) speak French.
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   QTranslator qtTranslator;
@@ -38,7 +37,16 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTranslator);
   InstallMessageBoxSink();
 
-  CAdminApp theApp;
-  theApp.InitInstance();
+  // What escapes a handler is caught by the event loop (CApplication); what
+  // escapes outside it — a main window that cannot even be built — ends here,
+  // shown to the user rather than ending the program without a word.
+  try {
+    QApplication::setWindowIcon(ApplicationIcon());
+    CAdminApp theApp;
+    theApp.InitInstance();
+  } catch (...) {
+    ShowEscapedException(std::current_exception());
+    return 1;
+  }
   return 0;
 }

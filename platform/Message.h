@@ -3,10 +3,11 @@
 // sink the front end chooses: a modal box in the window program, stderr in the
 // command-line tools, a recorder in the tests (which must never block).
 
-#include <functional>
 #include <QString>
+#include <functional>
 
 #include "platform/CString.h"
+#include "platform/ScopedOverride.h"
 
 using MessageSink = std::function<void(const QString& text)>;
 
@@ -19,13 +20,4 @@ inline void ShowMessage(const char* utf8) { ShowMessage(QString::fromUtf8(utf8))
 MessageSink SetMessageSink(MessageSink sink);
 
 // Installs a sink for the lifetime of the guard (tests, tools).
-class ScopedMessageSink {
- public:
-  explicit ScopedMessageSink(MessageSink sink) : m_previous(SetMessageSink(std::move(sink))) {}
-  ~ScopedMessageSink() { SetMessageSink(std::move(m_previous)); }
-  ScopedMessageSink(const ScopedMessageSink&) = delete;
-  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
- private:
-  MessageSink m_previous;
-};
+using ScopedMessageSink = CScopedOverride<MessageSink, &SetMessageSink>;

@@ -1,3 +1,3 @@
 #include "ui/DlgCibles.h"
 
-CDlgCibles::CDlgCibles(QWidget* parent) : CReferenceEditor({139, 30, "Nouvelle Cible"}, parent) {}
+CDlgCibles::CDlgCibles(QWidget* parent) : CReferenceEditor({30, "Nouvelle Cible", "Cette cible"}, parent) {}

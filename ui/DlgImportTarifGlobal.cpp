@@ -1,10 +1,12 @@
 #include "ui/DlgImportTarifGlobal.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <optional>
 
-#include "platform/ui/FileDialog.h"
 #include "import/ImportCommands.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -29,13 +31,17 @@ class CProgressBarReport : public IImportProgress {
 
 }  // namespace
 
-CDlgImportTarifGlobal::CDlgImportTarifGlobal(QWidget* parent) : CDialog(146, parent) {}
+CDlgImportTarifGlobal::CDlgImportTarifGlobal(QWidget* parent) : CDialog(res::DlgImportTarifGlobal::IDD, parent) {}
+
+void CDlgImportTarifGlobal::BindControls() {
+  m_progress = Control<QProgressBar>(res::DlgImportTarifGlobal::IDC_PROGRESSION);
+  m_importTarif = Control<QPushButton>(res::DlgImportTarifGlobal::IDC_IMPORT_TARIF);
+}
 
 bool CDlgImportTarifGlobal::OnInitDialog() {
-  m_progress = Item<QProgressBar>(1081);
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
-  OnClicked(1082, &CDlgImportTarifGlobal::OnImportTarif);
+  OnClicked(m_importTarif, &CDlgImportTarifGlobal::OnImportTarif);
   return true;
 }
 
@@ -46,11 +52,4 @@ void CDlgImportTarifGlobal::OnImportTarif() {
   if (files.empty()) return;
   CProgressBarReport progress(m_progress);
   ImportGlobalTariffGrid(files.back(), &progress);
-}
-
-void RunTariffFileImport() {
-  const std::vector<CString> files = ChooseFilesToOpen();
-  if (files.empty()) return;
-  CWaitCursor wait;
-  ImportTariffFiles(files);
 }

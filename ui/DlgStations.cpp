@@ -1,3 +1,3 @@
 #include "ui/DlgStations.h"
 
-CDlgStations::CDlgStations(QWidget* parent) : CReferenceEditor({137, 18, "Nouvelle Station"}, parent) {}
+CDlgStations::CDlgStations(QWidget* parent) : CReferenceEditor({18, "Nouvelle Station", "Cette station"}, parent) {}

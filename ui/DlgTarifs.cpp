@@ -1,21 +1,32 @@
 #include "ui/DlgTarifs.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "platform/Message.h"
-#include "ui/PeriodEditorIds.h"
+#include "ui/VanishedEntry.h"
 
-namespace {
-
-const char* const kPeriodeDisparue =
-    "Cette période n'existe plus dans la base : la modification n'a pas été enregistrée.";
-
-}  // namespace
+using Ids = res::DlgTarifs;
 
 CDlgTarifs::CDlgTarifs(QWidget* parent)
-    : CDialog(IDD_TARIFS, parent),
-      m_grid(*this, *this, kPrixMax),
-      m_pager(*this, m_current, [this] { return m_tarifs.GetSize(); }) {}
+    : CDialog(Ids::IDD, parent), m_grid(*this, kPrixMax), m_pager(m_current, [this] { return m_tarifs.GetSize(); }) {}
+
+void CDlgTarifs::BindControls() {
+  m_grid.Bind<Ids>(*this);
+  m_pager.Bind<Ids>(*this);
+  m_villeCombo = Control<QComboBox>(Ids::IDC_VILLE);
+  m_stationCombo = Control<QComboBox>(Ids::IDC_STATION);
+  m_debutPicker = Control<QDateEdit>(Ids::IDC_DEBUT);
+  m_fraisEdit = Control<QLineEdit>(Ids::IDC_FRAIS_ANTENNE);
+  m_ajouter = Control<QPushButton>(Ids::IDC_AJOUTER);
+  m_modifier = Control<QPushButton>(Ids::IDC_MODIFIER);
+  m_supprimerPeriode = Control<QPushButton>(Ids::IDC_SUPPRIMER_PERIODE);
+  m_memoriser = Control<QPushButton>(Ids::IDC_MEMORISER);
+  m_ok = Control<QPushButton>(IDOK);
+  m_annuler = Control<QPushButton>(IDCANCEL);
+}
 
 // Without a station or a city there is no pair to show a tariff for: the
 // dialog ends before it appears.
@@ -36,16 +47,16 @@ bool CDlgTarifs::OnInitDialog() {
     Show();
     EnableControls();
   });
-  OnClicked(IDC_MODIFIER, &CDlgTarifs::OnModifier);
-  OnClicked(IDC_AJOUTER, &CDlgTarifs::OnAjouter);
-  OnClicked(IDC_MEMORISER, &CDlgTarifs::OnMemoriser);
-  OnClicked(IDC_SUPPRIMER_PERIODE, &CDlgTarifs::OnSupprimerPeriode);
+  OnClicked(m_modifier, &CDlgTarifs::OnModifier);
+  OnClicked(m_ajouter, &CDlgTarifs::OnAjouter);
+  OnClicked(m_memoriser, &CDlgTarifs::OnMemoriser);
+  OnClicked(m_supprimerPeriode, &CDlgTarifs::OnSupprimerPeriode);
   // The fee edit has no change handler: typing a fee only changes the text,
   // never the mode, so "Mémoriser" after "Ajouter" always adds.
 
   FillChoosers();
-  connect(Item<QComboBox>(IDC_VILLE), &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeVille);
-  connect(Item<QComboBox>(IDC_STATION), &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeStation);
+  connect(m_villeCombo, &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeVille);
+  connect(m_stationCombo, &QComboBox::currentIndexChanged, this, &CDlgTarifs::OnSelchangeStation);
 
   m_nrStation = m_stations[0].NrUnique;
   m_nrVille = m_villes[0].NrUnique;
@@ -57,19 +68,17 @@ bool CDlgTarifs::OnInitDialog() {
 // is the position in its list.
 void CDlgTarifs::FillChoosers() {
   Filling([this] {
-    auto* villes = Item<QComboBox>(IDC_VILLE);
-    for (const CVille& ville : m_villes.m_array) villes->addItem(ville.Libelle.ToQString());
-    villes->setCurrentIndex(0);
-    auto* stations = Item<QComboBox>(IDC_STATION);
-    for (const CStation& station : m_stations.m_array) stations->addItem(station.Libelle.ToQString());
-    stations->setCurrentIndex(0);
+    for (const CVille& ville : m_villes.m_array) m_villeCombo->addItem(ville.Libelle.ToQString());
+    m_villeCombo->setCurrentIndex(0);
+    for (const CStation& station : m_stations.m_array) m_stationCombo->addItem(station.Libelle.ToQString());
+    m_stationCombo->setCurrentIndex(0);
   });
 }
 
 void CDlgTarifs::DoDataExchange(CDataExchange* pDX) {
-  DDX_DateTimeCtrl(pDX, IDC_DEBUT, m_screenDate);
+  DDX_DateTimeCtrl(pDX, m_debutPicker, m_screenDate);
   m_grid.Exchange(pDX);
-  DDX_Text(pDX, IDC_FRAIS_ANTENNE, m_screenFee);
+  DDX_Text(pDX, m_fraisEdit, m_screenFee);
   DDV_MinMaxInt(pDX, m_screenFee, 0, kFraisMax);
 }
 
@@ -127,16 +136,16 @@ void CDlgTarifs::EnableControls() {
   const bool editing = IsEditing();
   const bool browsing = !editing;
   const bool onPeriod = m_current >= 0;
-  EnableItem(IDC_DEBUT, editing);
+  m_debutPicker->setEnabled(editing);
   m_grid.Enable(editing || onPeriod, editing);
-  EnableItem(IDC_FRAIS_ANTENNE, editing);
-  EnableItem(IDC_SUPPRIMER_PERIODE, m_modifying || (browsing && onPeriod));
-  EnableItem(IDC_MODIFIER, browsing && onPeriod);
+  m_fraisEdit->setEnabled(editing);
+  m_supprimerPeriode->setEnabled(m_modifying || (browsing && onPeriod));
+  m_modifier->setEnabled(browsing && onPeriod);
   m_pager.Enable(browsing);
-  EnableItem(IDC_AJOUTER, browsing);
-  EnableItem(IDC_MEMORISER, editing);
-  EnableItem(IDOK, browsing);
-  EnableItem(IDCANCEL, editing);
+  m_ajouter->setEnabled(browsing);
+  m_memoriser->setEnabled(editing);
+  m_ok->setEnabled(browsing);
+  m_annuler->setEnabled(editing);
 }
 
 void CDlgTarifs::OnModifier() {
@@ -174,7 +183,7 @@ void CDlgTarifs::OnMemoriser() {
       if (m_tarifs.LastChangeFoundRow())
         m_modifying = false;
       else
-        ShowMessage(kPeriodeDisparue);
+        ShowMessage(VanishedEntryMessage("Cette période"));
     }
   } else if (m_adding) {
     if (!TakeScreen()) return;

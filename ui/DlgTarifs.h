@@ -11,15 +11,18 @@
 
 #include <cstdint>
 
-#include "platform/ui/CDialog.h"
-#include "ui/DatedListPager.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
+#include "platform/ui/CDialog.h"
+#include "res/dialogs/DlgTarifs.h"
+#include "ui/DatedListPager.h"
 #include "ui/WeekGridScreen.h"
 
-inline constexpr int IDD_TARIFS = 135;
-inline constexpr int IDC_FRAIS_ANTENNE = 1072;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
 
 class CDlgTarifs : public CDialog, private CWeekGridHost<std::uint32_t> {
   Q_OBJECT
@@ -33,6 +36,7 @@ class CDlgTarifs : public CDialog, private CWeekGridHost<std::uint32_t> {
   static constexpr std::int32_t kFraisMax = 10000;
 
  protected:
+  void BindControls() override;
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -73,4 +77,16 @@ class CDlgTarifs : public CDialog, private CWeekGridHost<std::uint32_t> {
 
   CWeekGridScreen<std::uint32_t> m_grid;
   CDatedListPager m_pager;
+
+  // Controls other than the grid's and the pager's, bound once.
+  QComboBox* m_villeCombo = nullptr;
+  QComboBox* m_stationCombo = nullptr;
+  QDateEdit* m_debutPicker = nullptr;
+  QLineEdit* m_fraisEdit = nullptr;
+  QPushButton* m_ajouter = nullptr;
+  QPushButton* m_modifier = nullptr;
+  QPushButton* m_supprimerPeriode = nullptr;
+  QPushButton* m_memoriser = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_annuler = nullptr;
 };

@@ -1,20 +1,24 @@
 #pragma once
-// The cities editor, dialog 136 "Villes" (menu command 32771): the reference
-// list-and-edit pattern over table Villes, plus each city's INSEE population
-// (edit 1032) and commune code (edit 1031).
+// The cities editor, dialog 136 "Villes" (menu command "Base de données >
+// Villes"): the reference list-and-edit pattern over table Villes, plus each
+// city's INSEE population and commune code.
 
-#include "ui/ReferenceEditor.h"
 #include "model/Ville.h"
+#include "res/dialogs/DlgVilles.h"
+#include "ui/ReferenceEditor.h"
 
-class CDlgVilles : public CReferenceEditor<CVille, CVilleList> {
+class CDlgVilles : public CReferenceEditor<CVille, CVilleList, res::DlgVilles> {
  public:
   explicit CDlgVilles(QWidget* parent = nullptr);
 
  protected:
+  void BindControls() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void ShowCurrent() override;
   bool ReadControls() override;
 
-  std::int32_t m_Habitants = 0;
-  std::int32_t m_CodeCommune = 0;
+  QLineEdit* m_habitantsEdit = nullptr;
+  QLineEdit* m_codeCommuneEdit = nullptr;
+  std::int32_t m_habitants = 0;
+  std::int32_t m_codeCommune = 0;
 };

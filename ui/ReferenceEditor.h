@@ -1,9 +1,9 @@
 #pragma once
 // The list-and-edit pattern shared by the cities, stations and targets editors.
 //
-// The dialog shows the whole store in list 1026, one line per entry in store
+// The dialog shows the whole store in its list, one line per entry in store
 // order ("%4d\t%s": number, tab, name), and the entry on display in the name
-// edit 1027 (and, for cities, in the two number fields). It has three modes:
+// edit (and, for cities, in the two number fields). It has three modes:
 //   browse  — the list picks the entry; OK and Cancel close the editor;
 //   modify  — "Modifier": the fields edit the entry on display; OK writes it;
 //   add     — "Ajouter": the fields edit a new entry; OK inserts it.
@@ -12,47 +12,53 @@
 // stays in its mode with the user's values still in the fields.
 //
 // TRecord has NrUnique and Libelle; TList is its store (Load, Add, Modify,
-// Delete, GetSize, operator[]). An editor adds only what is its own: its
-// template, its name limit, the default name of a new entry and, for cities,
-// the number fields.
+// Delete, GetSize, operator[], LastChangeFoundRow); TIds names the controls of
+// the editor's template (res/dialogs/DlgVilles.h …), which every reference
+// template names alike. An editor adds only what is its own: its template, its
+// name limit, the default name of a new entry, the words for "this entry" and,
+// for cities, the number fields.
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
+#include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/ReferenceList.h"
+#include "ui/VanishedEntry.h"
 
-// Control ids common to dialogs 136, 137 and 139.
-namespace refid {
-inline constexpr int Ajouter = 5;
-inline constexpr int Supprimer = 1022;
-inline constexpr int List = 1026;
-inline constexpr int Name = 1027;
-inline constexpr int Modifier = 1071;
-}  // namespace refid
-
-template <class TRecord, class TList>
+template <class TRecord, class TList, class TIds>
 class CReferenceEditor : public CDialog {
  public:
   // What distinguishes one reference editor from another.
-  struct Setup {
-    int templateId;
-    int nameLimit;        // characters the name may hold
-    const char* newName;  // shown by "Ajouter", e.g. "Nouvelle Ville"
+  struct CSetup {
+    int nameLimit;          // characters the name may hold
+    const char* newName;    // shown by "Ajouter", e.g. "Nouvelle Ville"
+    const char* thisEntry;  // "Cette ville", for the vanished-entry message
   };
 
-  CReferenceEditor(const Setup& setup, QWidget* parent) : CDialog(setup.templateId, parent), m_setup(setup) {}
+  CReferenceEditor(const CSetup& setup, QWidget* parent) : CDialog(TIds::IDD, parent), m_setup(setup) {}
 
  protected:
+  void BindControls() override {
+    m_listBox = Control<QListWidget>(TIds::IDC_LISTE);
+    m_nomEdit = Control<QLineEdit>(TIds::IDC_NOM);
+    m_ajouter = Control<QPushButton>(TIds::IDC_AJOUTER);
+    m_modifier = Control<QPushButton>(TIds::IDC_MODIFIER);
+    m_supprimer = Control<QPushButton>(TIds::IDC_SUPPRIMER);
+    m_ok = Control<QPushButton>(IDOK);
+    m_annuler = Control<QPushButton>(IDCANCEL);
+  }
+
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
-    m_ListBox = Item<QListWidget>(refid::List);
-    InstallReferenceListDelegate(m_ListBox);
-    connect(m_ListBox, &QListWidget::currentRowChanged, this, [this](int) {
+    SetUpReferenceList(m_listBox);
+    connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
       if (!IsFilling()) OnSelchangeList();
     });
-    this->OnClicked(refid::Ajouter, &CReferenceEditor::OnAjouter);
-    this->OnClicked(refid::Modifier, &CReferenceEditor::OnModifier);
-    this->OnClicked(refid::Supprimer, &CReferenceEditor::OnSupprimer);
+    OnClicked(m_ajouter, &CReferenceEditor::OnAjouter);
+    OnClicked(m_modifier, &CReferenceEditor::OnModifier);
+    OnClicked(m_supprimer, &CReferenceEditor::OnSupprimer);
 
     FillList(true);
     UpdateButtons();
@@ -61,32 +67,32 @@ class CReferenceEditor : public CDialog {
   }
 
   void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Text(pDX, refid::Name, m_Nom);
-    DDV_MaxChars(pDX, m_Nom, m_setup.nameLimit);
+    DDX_Text(pDX, m_nomEdit, m_nom);
+    DDV_MaxChars(pDX, m_nom, m_setup.nameLimit);
   }
 
   // Refills the list from the store (reloaded from the database if asked) and
   // shows the first entry; an empty store shows an empty entry, no selection.
   void FillList(bool reload) {
     // A failed load has shown its message; the list shows what was read.
-    if (reload) m_List.Load();
+    if (reload) m_list.Load();
     Filling([&] {
-      FillReferenceList(m_ListBox, m_List.GetSize(), [&](int i) { return ListLine(m_List[i].NrUnique, m_List[i].Libelle); });
-      if (m_List.GetSize() > 0) m_ListBox->setCurrentRow(0);
+      FillReferenceList(m_listBox, m_list.GetSize(), [&](int i) { return ListLine(m_list[i].NrUnique, m_list[i].Libelle); });
+      if (m_list.GetSize() > 0) m_listBox->setCurrentRow(0);
     });
-    if (m_List.GetSize() > 0) {
-      m_Current = m_List[0];
-      m_nSelected = 0;
+    if (m_list.GetSize() > 0) {
+      m_current = m_list[0];
+      m_selected = 0;
     } else {
-      m_Current = TRecord();
-      m_nSelected = -1;
+      m_current = TRecord();
+      m_selected = -1;
     }
     ShowCurrent();
   }
 
   // Copies the entry on display into the members and shows them.
   virtual void ShowCurrent() {
-    m_Nom = m_Current.Libelle;
+    m_nom = m_current.Libelle;
     UpdateData(false);
   }
 
@@ -94,71 +100,78 @@ class CReferenceEditor : public CDialog {
   // number and the position of the entry are left alone.
   virtual bool ReadControls() {
     if (!UpdateData(true)) return false;
-    m_Nom.Trim();
-    m_Current.Libelle = m_Nom;
+    m_nom.Trim();
+    m_current.Libelle = m_nom;
     return true;
   }
 
   void UpdateButtons() {
-    const bool browsing = !m_bModifying && !m_bAdding;
-    const bool hasEntry = m_nSelected != -1;
+    const bool browsing = !m_modifying && !m_adding;
+    const bool hasEntry = m_selected != -1;
     // "Supprimer" stays enabled while modifying, but its command is ignored.
-    EnableItem(refid::Supprimer, m_bModifying || (browsing && hasEntry));
-    EnableItem(refid::Modifier, browsing && hasEntry);
-    EnableItem(refid::Ajouter, browsing);
-    EnableItem(refid::Name, true);
-    EnableItem(refid::List, browsing);
-    EnableItem(IDOK, true);
-    EnableItem(IDCANCEL, !browsing);
+    m_supprimer->setEnabled(m_modifying || (browsing && hasEntry));
+    m_modifier->setEnabled(browsing && hasEntry);
+    m_ajouter->setEnabled(browsing);
+    m_nomEdit->setEnabled(true);
+    m_listBox->setEnabled(browsing);
+    m_ok->setEnabled(true);
+    m_annuler->setEnabled(!browsing);
   }
 
   void OnSelchangeList() {
-    const int row = m_ListBox->currentRow();
-    if (row < 0 || row >= m_List.GetSize()) return;  // the list lost its selection: nothing to show
-    m_bModifying = m_bAdding = false;
-    m_nSelected = row;
-    m_Current = m_List[row];
+    const int row = m_listBox->currentRow();
+    if (row < 0 || row >= m_list.GetSize()) return;  // the list lost its selection: nothing to show
+    m_modifying = m_adding = false;
+    m_selected = row;
+    m_current = m_list[row];
     ShowCurrent();
     UpdateButtons();
   }
 
   void OnModifier() {
-    m_bModifying = true;
+    m_modifying = true;
     UpdateButtons();
     // Whatever was typed while browsing gives way to the stored values.
     UpdateData(false);
   }
 
   void OnAjouter() {
-    m_bAdding = true;
-    m_Current = TRecord();
-    m_Current.NrUnique = -1;
-    m_Current.Libelle = CString(m_setup.newName);
+    m_adding = true;
+    m_current = TRecord();
+    m_current.NrUnique = -1;
+    m_current.Libelle = CString(m_setup.newName);
     ShowCurrent();
     UpdateButtons();
   }
 
   // Deletes at once, without a question: the operator asked for it.
   void OnSupprimer() {
-    if (m_nSelected == -1 || m_bModifying || m_bAdding) return;
-    if (!m_List.Delete(m_nSelected)) return;
+    if (m_selected == -1 || m_modifying || m_adding) return;
+    if (!m_list.Delete(m_selected)) return;
     FillList(false);
     UpdateButtons();
   }
 
   void OnOK() override {
-    if (m_bModifying) {
+    if (m_modifying) {
       if (!ReadControls()) return;
-      if (m_List.Modify(m_Current, m_nSelected)) {
-        m_bModifying = false;
-        FillList(false);
+      if (m_list.Modify(m_current, m_selected)) {
+        // The store succeeds without writing when another program deleted
+        // the row meanwhile: saying so, and staying in modify mode with the
+        // user's values, keeps the user from believing they were saved.
+        if (m_list.LastChangeFoundRow()) {
+          m_modifying = false;
+          FillList(false);
+        } else {
+          ShowMessage(VanishedEntryMessage(m_setup.thisEntry));
+        }
       }
       UpdateButtons();
-    } else if (m_bAdding) {
+    } else if (m_adding) {
       if (!ReadControls()) return;
-      m_Current.NrUnique = 0;
-      if (m_List.Add(m_Current)) {
-        m_bAdding = false;
+      m_current.NrUnique = 0;
+      if (m_list.Add(m_current)) {
+        m_adding = false;
         // Reloaded, so the new entry shows the number the database gave it.
         FillList(true);
       }
@@ -169,23 +182,31 @@ class CReferenceEditor : public CDialog {
   }
 
   void OnCancel() override {
-    if (!m_bModifying && !m_bAdding) {
+    if (!m_modifying && !m_adding) {
       CDialog::OnCancel();
       return;
     }
-    m_bModifying = m_bAdding = false;
+    m_modifying = m_adding = false;
     FillList(false);
     UpdateButtons();
   }
 
-  QListWidget* m_ListBox = nullptr;
-  CString m_Nom;
-  bool m_bModifying = false;
-  bool m_bAdding = false;
-  TRecord m_Current;
-  int m_nSelected = -1;
-  TList m_List;
+  // Controls, bound once the template is built.
+  QListWidget* m_listBox = nullptr;
+  QLineEdit* m_nomEdit = nullptr;
+  QPushButton* m_ajouter = nullptr;
+  QPushButton* m_modifier = nullptr;
+  QPushButton* m_supprimer = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_annuler = nullptr;
+
+  CString m_nom;  // exchanged with the name edit
+  bool m_modifying = false;
+  bool m_adding = false;
+  TRecord m_current;    // the entry on display; the working copy while editing
+  int m_selected = -1;  // its position in the list, -1 when the list is empty
+  TList m_list;
 
  private:
-  Setup m_setup;
+  CSetup m_setup;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// List box 1026 of the reference editors: one line per entry, "%4d\t%s" —
+// The list box of the reference editors: one line per entry, "%4d\t%s" —
 // the number right-aligned in at least four characters, a tab, the name.
 //
 // The list box expands its tabs: the number is drawn in a column of its own
@@ -21,5 +21,7 @@ QString ListLine(int nrUnique, const CString& libelle);
 // of communes) are handed to the view in one batch rather than one by one.
 void FillReferenceList(QListWidget* list, int count, const std::function<QString(int)>& lineOf);
 
-// Draws the lines with their tab expanded (the list box's "tabstops" style).
-void InstallReferenceListDelegate(QListWidget* list);
+// Draws the lines with their tab expanded (the list box's "tabstops" style),
+// shows a clipped name whole in a tooltip, and lets the user type the start of
+// a name to select it.
+void SetUpReferenceList(QListWidget* list);

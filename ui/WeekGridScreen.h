@@ -1,9 +1,10 @@
 #pragma once
 // One day of a week grid on screen, shared by the tariff editor (32-bit
-// prices) and the GRP editor (16-bit values): the day radio buttons
-// 1013 "Lu" to 1019 "Di", the 48 slot edits 1023 to 1070 (slot s in
-// 1023 + s, 8 rows of 6 beside the row labels "05:00 - 07:30" …), and the
-// day buttons 1020 "Dupliquer" and 1022 "Supprimer".
+// prices) and the GRP editor (16-bit values): the day radio buttons "Lu" to
+// "Di" (IDC_LUNDI to IDC_DIMANCHE), the 48 slot edits (slot s in
+// IDC_PREMIER_CRENEAU + s, 8 rows of 6 beside the row labels "05:00 - 07:30"
+// …), and the day buttons "Dupliquer" (IDC_DUPLIQUER) and "Supprimer"
+// (IDC_SUPPRIMER_JOUR) of the editor's template.
 //
 // The screen always shows one day of one period. Which period, and whether
 // the user may change it, is the owning dialog's business: the grid asks
@@ -11,20 +12,15 @@
 // period's value type, so a stored value the editor would refuse is still
 // shown as stored, and refused when it is read back.
 
-#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <cstdint>
 
+#include "model/GrilleJour.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DataExchange.h"
-#include "model/GrilleJour.h"
-
-inline constexpr int IDC_LUNDI = 1013;  // Monday; day d is IDC_LUNDI + d
-inline constexpr int IDC_DIMANCHE = IDC_LUNDI + kDays - 1;
-inline constexpr int IDC_DUPLIQUER = 1020;
-inline constexpr int IDC_SUPPRIMER_JOUR = 1022;
-inline constexpr int IDC_PREMIER_CRENEAU = 1023;  // slot s is IDC_PREMIER_CRENEAU + s
-inline constexpr int IDC_DERNIER_CRENEAU = IDC_PREMIER_CRENEAU + kSlots - 1;
 
 // What the grid needs from the dialog that owns it.
 template <class TValue>
@@ -44,22 +40,32 @@ class CWeekGridHost {
 template <class TValue>
 class CWeekGridScreen {
  public:
-  CWeekGridScreen(CDialog& dlg, CWeekGridHost<TValue>& host, std::uint32_t maxValue)
-      : m_dlg(dlg), m_host(host), m_maxValue(maxValue) {}
+  CWeekGridScreen(CWeekGridHost<TValue>& host, std::uint32_t maxValue) : m_host(host), m_maxValue(maxValue) {}
 
-  // Connects the day buttons, once the dialog's controls exist.
+  // Binds the grid's controls, once the dialog's controls exist; TIds names
+  // them. The days and the slots must follow each other in the template.
+  template <class TIds>
+  void Bind(const CDialog& dlg) {
+    static_assert(TIds::IDC_DIMANCHE - TIds::IDC_LUNDI + 1 == kDays, "seven day buttons in a row");
+    static_assert(TIds::IDC_DERNIER_CRENEAU - TIds::IDC_PREMIER_CRENEAU + 1 == kSlots, "48 slot edits in a row");
+    for (int day = 0; day < kDays; ++day) m_dayButtons[Index(day)] = dlg.Control<QRadioButton>(TIds::IDC_LUNDI + day);
+    for (int s = 0; s < kSlots; ++s) m_slotEdits[Index(s)] = dlg.Control<QLineEdit>(TIds::IDC_PREMIER_CRENEAU + s);
+    m_dupliquer = dlg.Control<QPushButton>(TIds::IDC_DUPLIQUER);
+    m_supprimerJour = dlg.Control<QPushButton>(TIds::IDC_SUPPRIMER_JOUR);
+  }
+
+  // Connects the day buttons.
   void Attach() {
-    for (int day = 0; day < kDays; ++day)
-      Connect(IDC_LUNDI + day, [this, day] { OnJour(day); });
-    Connect(IDC_DUPLIQUER, [this] { OnDupliquer(); });
-    Connect(IDC_SUPPRIMER_JOUR, [this] { OnSupprimerJour(); });
+    for (int day = 0; day < kDays; ++day) Connect(m_dayButtons[Index(day)], [this, day] { OnJour(day); });
+    Connect(m_dupliquer, [this] { OnDupliquer(); });
+    Connect(m_supprimerJour, [this] { OnSupprimerJour(); });
   }
 
   int Day() const { return m_day; }
   // Makes day current and checks its radio button (nothing is shown).
   void SelectDay(int day) {
     m_day = day;
-    m_dlg.CheckRadioButton(IDC_LUNDI, IDC_DIMANCHE, IDC_LUNDI + day);
+    m_dayButtons[Index(day)]->setChecked(true);
   }
 
   // Screen values from the current day of week, or all zero.
@@ -76,7 +82,7 @@ class CWeekGridScreen {
   // The 48 slots, in slot order, each checked against 0..maxValue.
   void Exchange(CDataExchange* pDX) {
     for (int s = 0; s < kSlots; ++s) {
-      DDX_Text(pDX, IDC_PREMIER_CRENEAU + s, m_slots[Index(s)]);
+      DDX_Text(pDX, m_slotEdits[Index(s)], m_slots[Index(s)]);
       DDV_MinMaxUInt(pDX, m_slots[Index(s)], 0, m_maxValue);
     }
   }
@@ -84,19 +90,18 @@ class CWeekGridScreen {
   // Day buttons when a period is on display; the slots and the day's own
   // buttons only while one is being edited.
   void Enable(bool days, bool editing) const {
-    for (int id = IDC_LUNDI; id <= IDC_DIMANCHE; ++id) m_dlg.EnableItem(id, days);
-    m_dlg.EnableItem(IDC_DUPLIQUER, editing);
-    m_dlg.EnableItem(IDC_SUPPRIMER_JOUR, editing);
-    for (int id = IDC_PREMIER_CRENEAU; id <= IDC_DERNIER_CRENEAU; ++id) m_dlg.EnableItem(id, editing);
+    for (QRadioButton* button : m_dayButtons) button->setEnabled(days);
+    m_dupliquer->setEnabled(editing);
+    m_supprimerJour->setEnabled(editing);
+    for (QLineEdit* edit : m_slotEdits) edit->setEnabled(editing);
   }
 
  private:
   static size_t Index(int i) { return static_cast<size_t>(i); }
 
   template <class F>
-  void Connect(int id, F handler) {
-    if (auto* button = m_dlg.Item<QAbstractButton>(id))
-      QObject::connect(button, &QAbstractButton::clicked, &m_dlg, handler);
+  static void Connect(QAbstractButton* button, F handler) {
+    QObject::connect(button, &QAbstractButton::clicked, button, handler);
   }
 
   // While editing, the day on screen is taken before another is shown; a
@@ -129,9 +134,13 @@ class CWeekGridScreen {
     m_host.ShowScreen();
   }
 
-  CDialog& m_dlg;
   CWeekGridHost<TValue>& m_host;
   std::uint32_t m_maxValue;
   int m_day = 0;  // 0 = Monday
   std::array<std::uint32_t, kSlots> m_slots{};
+
+  std::array<QRadioButton*, kDays> m_dayButtons{};
+  std::array<QLineEdit*, kSlots> m_slotEdits{};
+  QPushButton* m_dupliquer = nullptr;
+  QPushButton* m_supprimerJour = nullptr;
 };

@@ -1,11 +1,18 @@
 #include "platform/ui/CDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ModalScope.h"
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -17,16 +24,22 @@ CDialog::~CDialog() = default;
 void CDialog::Create() {
   if (m_created) return;
   m_created = true;
-  BuildDialog(this, LoadDialogTemplate(m_templateId));
-  // Button 1 is OK and button 2 Cancel in every dialog.
-  ConnectClicked(IDOK, [this] { OnOK(); });
-  ConnectClicked(IDCANCEL, [this] { OnCancel(); });
+  for (const CDialogItem& item : BuildDialog(this, LoadDialogTemplate(m_templateId))) {
+    if (item.id != -1) m_controls[item.id] = item.widget;
+    m_tabOrder.push_back(item.widget);
+    item.widget->installEventFilter(this);  // to see it become disabled
+  }
+  // Button 1 is OK and button 2 Cancel in every dialog that has them.
+  if (auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(IDOK))) ConnectClicked(ok, [this] { OnOK(); });
+  if (auto* cancel = qobject_cast<QAbstractButton*>(GetDlgItem(IDCANCEL))) ConnectClicked(cancel, [this] { OnCancel(); });
+  BindControls();
   OnInitDialog();
 }
 
 int CDialog::DoModal() {
   Create();
   if (m_ended) return result();
+  CModalScope scope;
   return exec();
 }
 
@@ -40,25 +53,22 @@ void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-QWidget* CDialog::GetDlgItem(int id) const { return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly); }
-
-void CDialog::EnableItem(int id, bool enable) {
-  if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable);
+QWidget* CDialog::GetDlgItem(int id) const {
+  const auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
 }
 
-void CDialog::CheckRadioButton(int firstId, int lastId, int checkedId) {
-  Filling([&] {
-    for (int id = firstId; id <= lastId; ++id)
-      if (auto* r = Item<QAbstractButton>(id)) r->setChecked(id == checkedId);
-  });
+void CDialog::MissingControl(int id, const char* kind) const {
+  throw CResourceError(QStringLiteral(":/dialogs/%1.json").arg(m_templateId),
+                       QStringLiteral("le contrôle %1 (%2) manque").arg(id).arg(QLatin1String(kind)));
 }
 
-void CDialog::ConnectClicked(int id, std::function<void()> handler) {
-  if (auto* b = Item<QAbstractButton>(id)) connect(b, &QAbstractButton::clicked, this, std::move(handler));
+void CDialog::ConnectClicked(QAbstractButton* button, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this, std::move(handler));
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
+  CDataExchange dx(saveAndValidate);
   try {
     if (saveAndValidate)
       DoDataExchange(&dx);
@@ -77,8 +87,12 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 // Enter is the dialog's OK, whichever control has the focus, except a push
-// button, which Enter presses; Escape is Cancel.
+// button, which Enter presses; Escape is Cancel. Neither reaches a dialog
+// while another one runs over it (a key that arrives before the new dialog
+// has the keyboard), so a late Enter never closes the window underneath.
 void CDialog::keyPressEvent(QKeyEvent* event) {
+  const QWidget* topModal = QApplication::activeModalWidget();
+  if (topModal && topModal != this) return;
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     switch (event->key()) {
       case Qt::Key_Return:
@@ -97,4 +111,96 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
     }
   }
   QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+bool Usable(const QWidget* w) { return w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus; }
+
+bool IsField(const QWidget* w) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+  return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+}  // namespace
+
+// The control the user most likely wants next: in browse mode the list; in
+// modify or add mode (the list is then disabled) the first field; in a screen
+// without either, the checked radio button (a day of the grid); else a
+// drop-down. Never a push button or a check box.
+QWidget* CDialog::SafeFocus() const {
+  const auto first = [this](auto matches) -> QWidget* {
+    for (QWidget* w : m_tabOrder)
+      if (Usable(w) && matches(w)) return w;
+    return nullptr;
+  };
+  if (QWidget* list = first([](QWidget* w) { return qobject_cast<QAbstractItemView*>(w) != nullptr; })) return list;
+  if (QWidget* field = first(IsField)) return field;
+  if (QWidget* radio = first([](QWidget* w) {
+        const auto* r = qobject_cast<QRadioButton*>(w);
+        return r && r->isChecked();
+      }))
+    return radio;
+  return first([](QWidget* w) { return qobject_cast<QComboBox*>(w) != nullptr; });
+}
+
+void CDialog::MoveFocusToSafety() {
+  if (QWidget* safe = SafeFocus()) {
+    safe->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* focus = focusWidget()) {
+    focus->clearFocus();
+  }
+}
+
+// Qt moves the focus off a control that becomes disabled by asking its window
+// for the next one in tab order; this dialog answers with a safe control
+// instead. A real Tab or Backtab (the focus control still enabled) goes on
+// as usual.
+bool CDialog::focusNextPrevChild(bool next) {
+  const QWidget* focus = focusWidget();
+  if (focus && (!focus->isEnabled() || !focus->isVisible())) {
+    MoveFocusToSafety();
+    return true;
+  }
+  return QDialog::focusNextPrevChild(next);
+}
+
+// Some controls (the date picker) drop the focus altogether when disabled
+// instead of passing it on; the dialog then places it as above. And the
+// arrow keys move through a set of radio buttons here rather than in the
+// button itself, focus first and click second, so that a handler which
+// refuses the change and puts the focus on the refused field keeps it there.
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && isVisible() && !focusWidget()) {
+    const auto* control = static_cast<QWidget*>(watched);
+    if (!control->isEnabled()) MoveFocusToSafety();
+  }
+  if (event->type() == QEvent::KeyPress) {
+    if (auto* radio = qobject_cast<QRadioButton*>(watched)) {
+      if (MoveAmongRadioButtons(radio, static_cast<QKeyEvent*>(event))) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// Right and Down go to the next button of the set, Left and Up to the
+// previous one, round the ends; a checked button hands its check on.
+bool CDialog::MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+  const bool backward = key == Qt::Key_Left || key == Qt::Key_Up;
+  QButtonGroup* group = radio->group();
+  if (modifiers != Qt::NoModifier || !(forward || backward) || !group || !group->exclusive()) return false;
+  const QList<QAbstractButton*> buttons = group->buttons();
+  const qsizetype count = buttons.size();
+  const qsizetype at = buttons.indexOf(radio);
+  for (qsizetype step = 1; step < count; ++step) {
+    QAbstractButton* candidate = buttons.at((at + (forward ? step : count - step)) % count);
+    if (!candidate->isEnabled() || !candidate->isVisible()) continue;
+    candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (radio->isChecked()) candidate->click();
+    break;
+  }
+  return true;
 }

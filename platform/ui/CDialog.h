@@ -1,18 +1,35 @@
 #pragma once
-// The base of every dialog: built from its template, controls found by their
-// ids, OK (button 1, Enter) and Cancel (button 2, Escape, the close box) routed
-// to overridable handlers, and the data exchange between members and controls.
+// The base of every dialog: built from its template, OK (button 1, Enter) and
+// Cancel (button 2, Escape, the close box) routed to overridable handlers, and
+// the data exchange between members and controls.
 //
-// Life of a dialog: DoModal() builds the controls, calls OnInitDialog() once
-// and runs the dialog; a dialog that ends itself during OnInitDialog (nothing
-// to edit) returns at once. Tests call Create() and show() instead, and never
-// block.
+// Life of a dialog: DoModal() builds the controls from the template, calls
+// BindControls() once (the dialog keeps typed pointers to the controls it
+// drives, resolved by id there and never looked up again), then
+// OnInitDialog() once, and runs the dialog; a dialog that ends itself during
+// OnInitDialog (nothing to edit) returns at once. When it ends, the keyboard
+// goes back to the window it was opened over. Tests call Create() and show()
+// instead, and never block.
+//
+// Keyboard safety, for every dialog: Enter presses a focused push button, so
+// the focus must never land on one by itself. When the control with the
+// focus becomes disabled (a button that greys out once pressed, a field that
+// closes with its mode), the focus goes to SafeFocus() — by default the
+// list, else the first enabled field, else the checked radio button, else a
+// drop-down — never to the next control in tab order, which may be a button
+// that deletes or changes the mode.
 
 #include <QDialog>
+#include <QString>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/Resource.h"
 
 class QAbstractButton;
+class QKeyEvent;
+class QRadioButton;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -24,19 +41,21 @@ class CDialog : public QDialog {
   explicit CDialog(int templateId, QWidget* parent = nullptr);
   ~CDialog() override;
 
-  // Builds the controls and runs OnInitDialog, once.
+  // Builds the controls, binds them and runs OnInitDialog, once.
   void Create();
   int DoModal();
   void EndDialog(int result);
   bool HasEnded() const { return m_ended; }
 
+  // The control with that id, or nullptr when the template has none.
   QWidget* GetDlgItem(int id) const;
+  // The control with that id as a T; a template without it, or with a control
+  // of another kind, is a broken resource (CResourceError).
   template <class T>
-  T* Item(int id) const {
-    return qobject_cast<T*>(GetDlgItem(id));
+  T* Control(int id) const {
+    if (auto* control = qobject_cast<T*>(GetDlgItem(id))) return control;
+    MissingControl(id, T::staticMetaObject.className());
   }
-  void EnableItem(int id, bool enable);
-  void CheckRadioButton(int firstId, int lastId, int checkedId);
 
   // Shows the members in the controls (false) or reads and checks them (true),
   // stopping at the first field that fails. Returns false after a failure.
@@ -45,7 +64,14 @@ class CDialog : public QDialog {
   // raised meanwhile are not the user's and are ignored.
   bool IsFilling() const { return m_filling > 0; }
 
+  // Where the focus goes when the control holding it becomes disabled; null
+  // leaves no control focused, so keys go to the dialog (Enter = OK, Escape
+  // = Cancel).
+  virtual QWidget* SafeFocus() const;
+
  protected:
+  // Resolves the dialog's typed control members, once the template is built.
+  virtual void BindControls() {}
   virtual bool OnInitDialog() { return true; }
   virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
   virtual void OnOK();
@@ -53,28 +79,54 @@ class CDialog : public QDialog {
 
   // Connects a button's click to a handler of the derived dialog.
   template <class TDialog>
-  void OnClicked(int id, void (TDialog::*handler)()) {
-    ConnectClicked(id, [this, handler] { (static_cast<TDialog*>(this)->*handler)(); });
+  void OnClicked(QAbstractButton* button, void (TDialog::*handler)()) {
+    ConnectClicked(button, [this, handler] { (static_cast<TDialog*>(this)->*handler)(); });
   }
 
   void accept() override { OnOK(); }
   void reject() override { OnCancel(); }
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // Runs f with change notifications marked as the program's own.
+  // Runs f with change notifications marked as the program's own; the mark
+  // goes away however f ends.
   template <class F>
   void Filling(F&& f) {
-    ++m_filling;
+    CFillingScope scope(m_filling);
     f();
-    --m_filling;
   }
 
  private:
-  void ConnectClicked(int id, std::function<void()> handler);
+  class CFillingScope {
+   public:
+    explicit CFillingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~CFillingScope() { --m_depth; }
+    CFillingScope(const CFillingScope&) = delete;
+    CFillingScope& operator=(const CFillingScope&) = delete;
+
+   private:
+    int& m_depth;
+  };
+
+  [[noreturn]] void MissingControl(int id, const char* kind) const;
+  void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
 
   int m_templateId;
   bool m_created = false;
   bool m_ended = false;
   int m_filling = 0;
+  void MoveFocusToSafety();
+  bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
+
+  std::unordered_map<int, QWidget*> m_controls;  // by id, from the template
+  std::vector<QWidget*> m_tabOrder;              // every control, in template order
 };
+
+// Finds a control of a built dialog by its id, through its objectName ("1026"),
+// as tests and tools outside the dialog do.
+template <class T = QWidget>
+T* FindControl(const QWidget& dialog, int id) {
+  return dialog.findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}

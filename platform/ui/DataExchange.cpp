@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/ui/CDialog.h"
 #include "platform/ui/EditLimit.h"
 #include "platform/Message.h"
 
@@ -23,11 +22,6 @@ QString NumberRangePrompt(double min, double max) {
 QString MaxCharsPrompt(int n) { return QStringLiteral("Tapez %1 caractères au maximum.").arg(n); }
 }  // namespace ddx
 
-QWidget* CDataExchange::PrepareCtrl(int id) {
-  m_last = m_pDlg->GetDlgItem(id);
-  return m_last;
-}
-
 void CDataExchange::Fail(const QString& prompt) {
   ShowMessage(prompt);
   if (m_last) {
@@ -38,8 +32,6 @@ void CDataExchange::Fail(const QString& prompt) {
 }
 
 namespace {
-
-QLineEdit* Edit(CDataExchange* pDX, int id) { return qobject_cast<QLineEdit*>(pDX->PrepareCtrl(id)); }
 
 // A whole number with optional blanks around it and an optional sign.
 bool ParseInteger(const QString& text, long long& out) {
@@ -62,10 +54,9 @@ bool ParseNumber(const QString& text, double& out) {
 
 }  // namespace
 
-void DDX_Text(CDataExchange* pDX, int id, CString& value) {
-  QLineEdit* e = Edit(pDX, id);
-  if (!e) return;
-  if (pDX->m_bSaveAndValidate)
+void DDX_Text(CDataExchange* pDX, QLineEdit* e, CString& value) {
+  pDX->PrepareCtrl(e);
+  if (pDX->SaveAndValidate())
     value = CString::FromQString(e->text());
   else
     SetEditText(e, value.ToQString());
@@ -76,10 +67,9 @@ namespace {
 // An integer field of type T: a text that is not a whole number of T's range
 // fails with the prompt of that type.
 template <class T>
-void ExchangeInteger(CDataExchange* pDX, int id, T& value, const QString& prompt) {
-  QLineEdit* e = Edit(pDX, id);
-  if (!e) return;
-  if (!pDX->m_bSaveAndValidate) {
+void ExchangeInteger(CDataExchange* pDX, QLineEdit* e, T& value, const QString& prompt) {
+  pDX->PrepareCtrl(e);
+  if (!pDX->SaveAndValidate()) {
     e->setText(QString::number(value));
     return;
   }
@@ -91,16 +81,17 @@ void ExchangeInteger(CDataExchange* pDX, int id, T& value, const QString& prompt
 
 }  // namespace
 
-void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) { ExchangeInteger(pDX, id, value, ddx::IntegerPrompt()); }
-
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value) {
-  ExchangeInteger(pDX, id, value, ddx::PositiveIntegerPrompt());
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, std::int32_t& value) {
+  ExchangeInteger(pDX, edit, value, ddx::IntegerPrompt());
 }
 
-void DDX_Text(CDataExchange* pDX, int id, double& value) {
-  QLineEdit* e = Edit(pDX, id);
-  if (!e) return;
-  if (!pDX->m_bSaveAndValidate) {
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, std::uint32_t& value) {
+  ExchangeInteger(pDX, edit, value, ddx::PositiveIntegerPrompt());
+}
+
+void DDX_Text(CDataExchange* pDX, QLineEdit* e, double& value) {
+  pDX->PrepareCtrl(e);
+  if (!pDX->SaveAndValidate()) {
     e->setText(QString::number(value, 'g', 15));
     return;
   }
@@ -109,16 +100,15 @@ void DDX_Text(CDataExchange* pDX, int id, double& value) {
   value = v;
 }
 
-void DDX_Text(CDataExchange* pDX, int id, float& value) {
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, float& value) {
   double d = value;
-  DDX_Text(pDX, id, d);
-  if (pDX->m_bSaveAndValidate) value = static_cast<float>(d);
+  DDX_Text(pDX, edit, d);
+  if (pDX->SaveAndValidate()) value = static_cast<float>(d);
 }
 
-void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value) {
-  auto* picker = qobject_cast<QDateEdit*>(pDX->PrepareCtrl(id));
-  if (!picker) return;
-  if (pDX->m_bSaveAndValidate) {
+void DDX_DateTimeCtrl(CDataExchange* pDX, QDateEdit* picker, COleDateTime& value) {
+  pDX->PrepareCtrl(picker);
+  if (pDX->SaveAndValidate()) {
     const QDate d = picker->date();
     value = COleDateTime(d.year(), d.month(), d.day());
   } else {
@@ -127,7 +117,7 @@ void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value) {
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars) {
-  if (pDX->m_bSaveAndValidate) {
+  if (pDX->SaveAndValidate()) {
     if (value.GetLength() > maxChars) pDX->Fail(ddx::MaxCharsPrompt(maxChars));
   } else if (auto* edit = qobject_cast<QLineEdit*>(pDX->LastCtrl())) {
     SetEditLimit(edit, maxChars);
@@ -135,13 +125,13 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars) {
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, std::int32_t value, std::int32_t min, std::int32_t max) {
-  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
+  if (pDX->SaveAndValidate() && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, std::uint32_t value, std::uint32_t min, std::uint32_t max) {
-  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
+  if (pDX->SaveAndValidate() && (value < min || value > max)) pDX->Fail(ddx::IntegerRangePrompt(min, max));
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max) {
-  if (pDX->m_bSaveAndValidate && (value < min || value > max)) pDX->Fail(ddx::NumberRangePrompt(min, max));
+  if (pDX->SaveAndValidate() && (value < min || value > max)) pDX->Fail(ddx::NumberRangePrompt(min, max));
 }

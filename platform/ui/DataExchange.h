@@ -5,27 +5,31 @@
 // focus and the selection on the failing field.
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/COleDateTime.h"
 #include "platform/CString.h"
 
-class CDialog;
+class QDateEdit;
+class QLineEdit;
 class QWidget;
 
+// One pass of the exchange, in one direction. The exchange functions take the
+// dialog's controls themselves (typed members bound once), never ids.
 class CDataExchange {
  public:
-  CDataExchange(CDialog* dlg, bool saveAndValidate) : m_pDlg(dlg), m_bSaveAndValidate(saveAndValidate) {}
+  explicit CDataExchange(bool saveAndValidate) : m_saveAndValidate(saveAndValidate) {}
 
-  CDialog* m_pDlg;
-  bool m_bSaveAndValidate;
+  // True when reading and checking the controls, false when showing values.
+  bool SaveAndValidate() const { return m_saveAndValidate; }
 
-  QWidget* PrepareCtrl(int id);
+  // Records the control being exchanged: a failure puts the focus there.
+  void PrepareCtrl(QWidget* control) { m_last = control; }
   QWidget* LastCtrl() const { return m_last; }
   // Shows the prompt, puts the focus on the last prepared control and stops the exchange.
   [[noreturn]] void Fail(const QString& prompt);
 
  private:
+  bool m_saveAndValidate;
   QWidget* m_last = nullptr;
 };
 
@@ -42,13 +46,13 @@ QString NumberRangePrompt(double min, double max);
 QString MaxCharsPrompt(int n);
 }  // namespace ddx
 
-void DDX_Text(CDataExchange* pDX, int id, CString& value);
-void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value);
-void DDX_Text(CDataExchange* pDX, int id, std::uint32_t& value);
-void DDX_Text(CDataExchange* pDX, int id, double& value);
-void DDX_Text(CDataExchange* pDX, int id, float& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, CString& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, std::int32_t& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, std::uint32_t& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, double& value);
+void DDX_Text(CDataExchange* pDX, QLineEdit* edit, float& value);
 // The date picker: shows the date, reads it back at 00:00:00.
-void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value);
+void DDX_DateTimeCtrl(CDataExchange* pDX, QDateEdit* picker, COleDateTime& value);
 
 // Limits what can be typed when showing; refuses a longer text when reading.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars);

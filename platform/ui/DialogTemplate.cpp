@@ -3,13 +3,10 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,67 +16,83 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <cmath>
-#include <stdexcept>
 
+#include "platform/ui/Contrast.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/EditLimit.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/Resource.h"
 
-DialogTemplate ParseDialogTemplate(const QByteArray& json) {
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject())
-    throw std::runtime_error("dialog template: " + error.errorString().toStdString());
-  const QJsonObject o = doc.object();
-  DialogTemplate t;
-  t.id = o.value("id").toInt();
-  t.caption = o.value("caption").toString();
-  const QJsonArray size = o.value("size").toArray();
-  t.cx = size.at(0).toInt();
-  t.cy = size.at(1).toInt();
-  const QJsonArray font = o.value("font").toArray();
+namespace {
+
+// A list of exactly n integers ("size", "rect").
+std::vector<int> IntList(const QJsonObject& o, const char* key, qsizetype n, const QString& source) {
+  const QJsonArray a = RequiredArray(o, key, source);
+  std::vector<int> out;
+  for (const QJsonValue& v : a) {
+    if (!v.isDouble()) break;
+    out.push_back(v.toInt());
+  }
+  if (a.size() != n || static_cast<qsizetype>(out.size()) != n)
+    throw CResourceError(source, QStringLiteral("« %1 » doit tenir %2 entiers").arg(QLatin1String(key)).arg(n));
+  return out;
+}
+
+CDialogTemplate FromJson(const QJsonObject& o, const QString& source) {
+  CDialogTemplate t;
+  t.id = RequiredInt(o, "id", source);
+  t.caption = RequiredString(o, "caption", source);
+  const std::vector<int> size = IntList(o, "size", 2, source);
+  t.cx = size[0];
+  t.cy = size[1];
+  const QJsonArray font = o.value(QLatin1String("font")).toArray();
   t.fontName = font.at(0).toString();
   t.fontSize = font.at(1).toInt(8);
-  for (const QJsonValue& v : o.value("controls").toArray()) {
-    const QJsonObject c = v.toObject();
-    DialogControl ctl;
-    ctl.id = c.value("id").toInt(-1);
-    ctl.kind = c.value("kind").toString();
-    ctl.text = c.value("text").toString();
-    const QJsonArray r = c.value("rect").toArray();
-    if (ctl.kind.isEmpty() || r.size() != 4) throw std::runtime_error("dialog template: control without kind or rect");
-    ctl.x = r.at(0).toInt();
-    ctl.y = r.at(1).toInt();
-    ctl.cx = r.at(2).toInt();
-    ctl.cy = r.at(3).toInt();
-    for (const QJsonValue& s : c.value("style").toArray()) ctl.style << s.toString();
+  for (const QJsonValue& v : RequiredArray(o, "controls", source)) {
+    const QJsonObject c = RequiredObject(v, QStringLiteral("un contrôle"), source);
+    CDialogControl ctl;
+    ctl.id = c.contains(QLatin1String("id")) ? RequiredInt(c, "id", source) : -1;
+    ctl.kind = RequiredString(c, "kind", source);
+    ctl.text = c.value(QLatin1String("text")).toString();
+    const std::vector<int> r = IntList(c, "rect", 4, source);
+    ctl.x = r[0];
+    ctl.y = r[1];
+    ctl.cx = r[2];
+    ctl.cy = r[3];
+    for (const QJsonValue& st : c.value(QLatin1String("style")).toArray()) ctl.style << st.toString();
     t.controls.push_back(ctl);
   }
   return t;
 }
 
-DialogTemplate LoadDialogTemplate(int id) {
-  QFile file(QStringLiteral(":/dialogs/%1.json").arg(id));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing dialog template " + std::to_string(id));
-  return ParseDialogTemplate(file.readAll());
+QString TemplatePath(int id) { return QStringLiteral(":/dialogs/%1.json").arg(id); }
+
+}  // namespace
+
+CDialogTemplate ParseDialogTemplate(const QByteArray& json, const QString& source) {
+  return FromJson(ParseJsonResource(json, source), source);
 }
 
-// The average character width is measured over the alphabet, the way the
-// dialog manager of the original platform measures it.
-DialogUnits DialogUnits::ForWidget(const QWidget* w) {
+CDialogTemplate LoadDialogTemplate(int id) { return FromJson(ReadJsonResource(TemplatePath(id)), TemplatePath(id)); }
+
+// The average character width is taken over the 52 letters of the alphabet,
+// not over the font's widest glyph, so a dialog unit follows the width of
+// ordinary text: labels and names written in the template's sizes fit.
+CDialogUnits CDialogUnits::ForWidget(const QWidget* w) {
   const QFontMetricsF fm(w->font());
-  DialogUnits u;
+  CDialogUnits u;
   const double avgWidth = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
   u.x = avgWidth / 4.0;
   u.y = fm.height() / 8.0;
   return u;
 }
 
-int DialogUnits::ToPixelsX(int du) const { return static_cast<int>(std::lround(du * x)); }
-int DialogUnits::ToPixelsY(int du) const { return static_cast<int>(std::lround(du * y)); }
+int CDialogUnits::ToPixelsX(int du) const { return static_cast<int>(std::lround(du * x)); }
+int CDialogUnits::ToPixelsY(int du) const { return static_cast<int>(std::lround(du * y)); }
 
 namespace {
 
-QWidget* CreateControl(QWidget* parent, const DialogControl& c, QButtonGroup*& radioGroup) {
+QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId, QButtonGroup*& radioGroup) {
   const QString& k = c.kind;
   if (k == "pushbutton" || k == "defpushbutton") {
     auto* b = new QPushButton(c.text, parent);
@@ -91,6 +104,7 @@ QWidget* CreateControl(QWidget* parent, const DialogControl& c, QButtonGroup*& r
     auto* e = new QLineEdit(parent);
     if (c.Has("right")) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (c.Has("number")) e->setValidator(new CDigitsOnly(e));
+    MakeDisabledTextReadable(e);  // a disabled field is still read
     return e;
   }
   if (k == "listbox") {
@@ -102,9 +116,14 @@ QWidget* CreateControl(QWidget* parent, const DialogControl& c, QButtonGroup*& r
     return l;
   }
   if (k == "combobox") {
+    // A drop-down of thousands of cities opens a list of 20 lines that
+    // scrolls, not a menu the height of the screen, whatever the style
+    // prefers; typing letters finds a name, in the list and in the closed
+    // drop-down alike.
     auto* cb = new QComboBox(parent);
     cb->setEditable(false);
     cb->setMaxVisibleItems(20);
+    cb->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return cb;
   }
   if (k == "radiobutton") {
@@ -144,25 +163,23 @@ QWidget* CreateControl(QWidget* parent, const DialogControl& c, QButtonGroup*& r
     return p;
   }
   if (k == "datepicker") {
-    auto* d = new QDateEdit(parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));  // short date, French order
-    d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* d = new CDatePicker(parent);
+    MakeDisabledTextReadable(d);
     return d;
   }
-  throw std::runtime_error("dialog template: unknown control kind " + k.toStdString());
+  throw CResourceError(TemplatePath(templateId), QStringLiteral("type de contrôle inconnu « %1 »").arg(k));
 }
 
 }  // namespace
 
-std::vector<QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tpl) {
+std::vector<CDialogItem> BuildDialog(QWidget* dialog, const CDialogTemplate& tpl) {
   dialog->setWindowTitle(tpl.caption);
-  const DialogUnits du = DialogUnits::ForWidget(dialog);
-  std::vector<QWidget*> widgets;
+  const CDialogUnits du = CDialogUnits::ForWidget(dialog);
+  std::vector<CDialogItem> items;
   QButtonGroup* radioGroup = nullptr;
   QWidget* previousFocusable = nullptr;
-  for (const DialogControl& c : tpl.controls) {
-    QWidget* w = CreateControl(dialog, c, radioGroup);
+  for (const CDialogControl& c : tpl.controls) {
+    QWidget* w = CreateControl(dialog, c, tpl.id, radioGroup);
     if (c.id != -1) w->setObjectName(QString::number(c.id));
     w->setGeometry(du.ToPixelsX(c.x), du.ToPixelsY(c.y), du.ToPixelsX(c.cx), du.ToPixelsY(c.cy));
     if (c.kind == "bitmap") {
@@ -176,8 +193,8 @@ std::vector<QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tpl) {
       if (previousFocusable) QWidget::setTabOrder(previousFocusable, w);
       previousFocusable = w;
     }
-    widgets.push_back(w);
+    items.push_back({c.id, w});
   }
   dialog->setFixedSize(du.ToPixelsX(tpl.cx), du.ToPixelsY(tpl.cy));
-  return widgets;
+  return items;
 }

@@ -12,14 +12,18 @@
 // "datepicker". Styles: "number" (digits only), "right", "autohscroll",
 // "vscroll", "notify", "tabstops", "nosort", "hidden", "disabled", "group",
 // "staticedge", "sunken", "calendar-right".
+//
+// A control the code refers to carries a "name" beside its "id"; the build
+// turns those names into constants (res/ResourceIds.cmake).
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+class QByteArray;
 class QWidget;
 
-struct DialogControl {
+struct CDialogControl {
   int id = -1;  // -1 for static controls nobody refers to
   QString kind;
   QString text;
@@ -29,28 +33,36 @@ struct DialogControl {
   bool Has(const char* s) const { return style.contains(QLatin1String(s)); }
 };
 
-struct DialogTemplate {
+struct CDialogTemplate {
   int id = 0;
   QString caption;
   int cx = 0, cy = 0;  // dialog units
   QString fontName;
   int fontSize = 8;
-  std::vector<DialogControl> controls;  // in tab order
+  std::vector<CDialogControl> controls;  // in tab order
 };
 
-// Reads :/dialogs/<id>.json; throws std::runtime_error when it is missing or malformed.
-DialogTemplate LoadDialogTemplate(int id);
-DialogTemplate ParseDialogTemplate(const QByteArray& json);
+// Reads :/dialogs/<id>.json; throws CResourceError when it is missing or malformed.
+CDialogTemplate LoadDialogTemplate(int id);
+// Reads a template's text; source names it in error messages.
+CDialogTemplate ParseDialogTemplate(const QByteArray& json, const QString& source = QStringLiteral("(modèle)"));
 
 // Pixels per dialog unit, from the font of a widget.
-struct DialogUnits {
+struct CDialogUnits {
   double x = 1.5, y = 1.625;
-  static DialogUnits ForWidget(const QWidget* w);
+  static CDialogUnits ForWidget(const QWidget* w);
   int ToPixelsX(int du) const;
   int ToPixelsY(int du) const;
 };
 
+// A control built from a template, with its id (-1 for static ones).
+struct CDialogItem {
+  int id;
+  QWidget* widget;
+};
+
 // Creates the template's controls as children of dialog, sized and placed,
 // each named by its numeric id (objectName "1026"), in tab order, and sizes
-// the dialog. Returns the created widgets in template order.
-std::vector<QWidget*> BuildDialog(QWidget* dialog, const DialogTemplate& tpl);
+// the dialog. Returns the created controls in template order. An unknown
+// control kind throws CResourceError.
+std::vector<CDialogItem> BuildDialog(QWidget* dialog, const CDialogTemplate& tpl);

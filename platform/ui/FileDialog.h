@@ -3,10 +3,13 @@
 // current directory never changes (the database is opened by its bare name
 // relative to it). Tests replace the chooser and hand it paths.
 
+#include <QFileDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/ScopedOverride.h"
 
 using FileChooser = std::function<std::vector<CString>()>;
 
@@ -16,22 +19,10 @@ std::vector<CString> ChooseFilesToOpen();
 // Replaces the chooser (tests); returns the previous one.
 FileChooser SetFileChooser(FileChooser chooser);
 
-class ScopedFileChooser {
- public:
-  explicit ScopedFileChooser(FileChooser chooser) : m_previous(SetFileChooser(std::move(chooser))) {}
-  ~ScopedFileChooser() { SetFileChooser(std::move(m_previous)); }
-  ScopedFileChooser(const ScopedFileChooser&) = delete;
-  ScopedFileChooser& operator=(const ScopedFileChooser&) = delete;
+// The dialog the default chooser runs, opened on folder: several existing
+// files, detail view, dates and sizes in the program's language, columns as
+// wide as their contents.
+std::unique_ptr<QFileDialog> CreateOpenFilesDialog(QWidget* parent, const QString& folder);
 
- private:
-  FileChooser m_previous;
-};
-
-// Shows the wait cursor for its lifetime.
-class CWaitCursor {
- public:
-  CWaitCursor();
-  ~CWaitCursor();
-  CWaitCursor(const CWaitCursor&) = delete;
-  CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
+// Replaces the chooser for the lifetime of the guard.
+using ScopedFileChooser = CScopedOverride<FileChooser, &SetFileChooser>;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "platform/Message.h"
+#include "platform/ui/ModalScope.h"
 
 void InstallMessageBoxSink() {
   SetMessageSink([](const QString& text) {
@@ -12,6 +13,7 @@ void InstallMessageBoxSink() {
     // Under a wait cursor (an import), the box itself shows the arrow.
     const bool waiting = QApplication::overrideCursor() != nullptr;
     if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    CModalScope scope;
     box.exec();
     if (waiting) QApplication::restoreOverrideCursor();
   });

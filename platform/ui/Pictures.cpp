@@ -3,8 +3,19 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "res/Pictures.h"
+
+namespace {
+QString PicturePath(int id) { return QStringLiteral(":/pictures/%1.svg").arg(id); }
+}  // namespace
+
+QSize PictureSize(int id) {
+  QSvgRenderer renderer(PicturePath(id));
+  return renderer.isValid() ? renderer.defaultSize() : QSize();
+}
+
 QPixmap RenderPicture(int id, QSize size, qreal devicePixelRatio) {
-  QSvgRenderer renderer(QStringLiteral(":/%1.svg").arg(id == 128 ? QStringLiteral("icon128") : QStringLiteral("bitmap%1").arg(id)));
+  QSvgRenderer renderer(PicturePath(id));
   QPixmap pixmap(size * devicePixelRatio);
   pixmap.setDevicePixelRatio(devicePixelRatio);
   pixmap.fill(Qt::transparent);
@@ -17,6 +28,6 @@ QPixmap RenderPicture(int id, QSize size, qreal devicePixelRatio) {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (int s : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(RenderPicture(128, QSize(s, s)));
+  for (int s : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(RenderPicture(res::Pictures::IDI_KESTRANE, QSize(s, s)));
   return icon;
 }

@@ -9,16 +9,19 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EditLimit.h"
+#include "tests/app/fixtures/DlgEssai.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
+
+using Ids = res::DlgEssai;
 
 // A dialog over template 9001 exchanging one field of each kind, in order:
 // a name of at most 10 characters, an integer 1..100, an unsigned 0..99999,
 // a real 0..1, and a plain integer.
 class TestDialog : public CDialog {
  public:
-  TestDialog() : CDialog(9001) {}
+  TestDialog() : CDialog(Ids::IDD) {}
   CString name = "Nantes";
   std::int32_t count = 5;
   std::uint32_t price = 300;
@@ -28,24 +31,41 @@ class TestDialog : public CDialog {
   int okCount = 0;
 
  protected:
+  void BindControls() override {
+    m_nom = Control<QLineEdit>(Ids::IDC_NOM);
+    m_nombre = Control<QLineEdit>(Ids::IDC_NOMBRE);
+    m_prix = Control<QLineEdit>(Ids::IDC_PRIX);
+    m_coefficient = Control<QLineEdit>(Ids::IDC_COEFFICIENT);
+    m_code = Control<QLineEdit>(Ids::IDC_CODE);
+    m_debut = Control<QDateEdit>(Ids::IDC_DEBUT);
+  }
   void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Text(pDX, 1000, name);
+    DDX_Text(pDX, m_nom, name);
     DDV_MaxChars(pDX, name, 10);
-    DDX_Text(pDX, 1001, count);
+    DDX_Text(pDX, m_nombre, count);
     DDV_MinMaxInt(pDX, count, 1, 100);
-    DDX_Text(pDX, 1002, price);
+    DDX_Text(pDX, m_prix, price);
     DDV_MinMaxUInt(pDX, price, 0, 99999);
-    DDX_Text(pDX, 1003, coefficient);
+    DDX_Text(pDX, m_coefficient, coefficient);
     DDV_MinMaxDouble(pDX, coefficient, 0, 1);
-    DDX_Text(pDX, 1004, code);
-    DDX_DateTimeCtrl(pDX, 1005, start);
+    DDX_Text(pDX, m_code, code);
+    DDX_DateTimeCtrl(pDX, m_debut, start);
   }
   void OnOK() override {
     if (UpdateData(true)) ++okCount;
   }
+
+ private:
+  QLineEdit* m_nom = nullptr;
+  QLineEdit* m_nombre = nullptr;
+  QLineEdit* m_prix = nullptr;
+  QLineEdit* m_coefficient = nullptr;
+  QLineEdit* m_code = nullptr;
+  QDateEdit* m_debut = nullptr;
 };
 
-QLineEdit* Edit(const CDialog& d, int id) { return d.Item<QLineEdit>(id); }
+QLineEdit* Edit(const CDialog& d, int id) { return FindControl<QLineEdit>(d, id); }
+QPushButton* Button(const CDialog& d, int id) { return FindControl<QPushButton>(d, id); }
 
 }  // namespace
 
@@ -53,47 +73,86 @@ TEST(DialogTemplate, BuildsControlsWithTheirIdsTextsAndTabOrder) {
   TestDialog d;
   d.Create();
   EXPECT_EQ(d.windowTitle(), "Essai");
-  EXPECT_EQ(d.Item<QPushButton>(1)->text(), "OK");
-  EXPECT_TRUE(d.Item<QPushButton>(1)->isDefault());
-  EXPECT_EQ(d.Item<QPushButton>(2)->text(), "Annuler");
+  EXPECT_EQ(Button(d, IDOK)->text(), "OK");
+  EXPECT_TRUE(Button(d, IDOK)->isDefault());
+  EXPECT_EQ(Button(d, IDCANCEL)->text(), "Annuler");
   const auto labels = d.findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "Étiquette :");
-  EXPECT_TRUE(Edit(d, 1001)->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(Edit(d, Ids::IDC_NOMBRE)->alignment() & Qt::AlignRight);
   // Tab order is the template's order.
   std::vector<QString> order;
-  QWidget* w = d.GetDlgItem(1);
+  QWidget* w = Button(d, IDOK);
   for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
     while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty()) w = w->nextInFocusChain();
     order.push_back(w->objectName());
   }
-  EXPECT_EQ(order, (std::vector<QString>{"1", "2", "1000", "1001", "1002", "1003", "1004", "1005"}));
+  std::vector<QString> expected;
+  for (int id : {IDOK, IDCANCEL, Ids::IDC_NOM, Ids::IDC_NOMBRE, Ids::IDC_PRIX, Ids::IDC_COEFFICIENT, Ids::IDC_CODE,
+                 Ids::IDC_DEBUT})
+    expected.push_back(QString::number(id));
+  EXPECT_EQ(order, expected);
   // Positions scale with the font: wider controls in dialog units are wider in pixels.
-  EXPECT_GT(d.GetDlgItem(1000)->width(), d.GetDlgItem(1)->width());
-  EXPECT_EQ(d.GetDlgItem(1000)->x(), d.GetDlgItem(1001)->x());
+  EXPECT_GT(Edit(d, Ids::IDC_NOM)->width(), Button(d, IDOK)->width());
+  EXPECT_EQ(Edit(d, Ids::IDC_NOM)->x(), Edit(d, Ids::IDC_NOMBRE)->x());
 }
 
 TEST(DialogTemplate, RefusesMalformedTemplates) {
-  EXPECT_THROW(ParseDialogTemplate("{"), std::runtime_error);
-  EXPECT_THROW(ParseDialogTemplate(R"({"controls":[{"id":1,"rect":[0,0,1,1]}]})"), std::runtime_error);
+  const char* const broken[] = {
+      "{",
+      "[]",
+      R"({"id":1,"caption":"x","size":[1,1],"controls":[{"id":1,"rect":[0,0,1,1]}]})",        // no kind
+      R"({"id":1,"caption":"x","size":[1,1],"controls":[{"id":1,"kind":"edit","rect":[0,0,1]}]})",  // short rect
+      R"({"id":1,"caption":"x","size":[1,1]})",                                                  // no controls
+      R"({"id":1,"size":[1,1],"controls":[]})",                                                  // no caption
+  };
+  for (const char* json : broken) EXPECT_THROW(ParseDialogTemplate(json), CResourceError) << json;
   QWidget parent;
-  EXPECT_THROW(BuildDialog(&parent, ParseDialogTemplate(R"({"controls":[{"id":1,"kind":"gizmo","rect":[0,0,1,1]}]})")),
-               std::runtime_error);
-  EXPECT_THROW(LoadDialogTemplate(4242), std::runtime_error);
+  EXPECT_THROW(BuildDialog(&parent, ParseDialogTemplate(
+                                        R"({"id":1,"caption":"x","size":[1,1],"controls":[{"id":1,"kind":"gizmo","rect":[0,0,1,1]}]})")),
+               CResourceError);
+  EXPECT_THROW(LoadDialogTemplate(4242), CResourceError);
+}
+
+// A dialog whose template lacks a control it binds is a broken resource,
+// reported when the dialog is built rather than when the control is first used.
+TEST(CDialog, AMissingControlIsReportedWhenTheDialogIsBuilt) {
+  class MissingControlDialog : public CDialog {
+   public:
+    MissingControlDialog() : CDialog(Ids::IDD) {}
+    void BindControls() override { Control<QLineEdit>(4321); }
+  };
+  class WrongKindDialog : public CDialog {
+   public:
+    WrongKindDialog() : CDialog(Ids::IDD) {}
+    void BindControls() override { Control<QDateEdit>(Ids::IDC_NOM); }
+  };
+  MissingControlDialog missing;
+  EXPECT_THROW(missing.Create(), CResourceError);
+  WrongKindDialog wrongKind;
+  try {
+    wrongKind.Create();
+    ADD_FAILURE() << "no error";
+  } catch (const CResourceError& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ressource :/dialogs/%1.json inutilisable : le contrôle %2 "
+                                                          "(QDateEdit) manque")
+                                               .arg(Ids::IDD)
+                                               .arg(Ids::IDC_NOM));
+  }
 }
 
 TEST(DataExchange, ShowsValuesAndReadsThemBack) {
   TestDialog d;
   d.Create();
   ASSERT_TRUE(d.UpdateData(false));
-  EXPECT_EQ(Edit(d, 1000)->text(), "Nantes");
-  EXPECT_EQ(Edit(d, 1001)->text(), "5");
-  EXPECT_EQ(Edit(d, 1002)->text(), "300");
-  EXPECT_EQ(Edit(d, 1003)->text(), "0.5");
-  EXPECT_EQ(d.Item<QDateEdit>(1005)->date(), QDate(2035, 3, 15));
-  Edit(d, 1001)->setText(" 42 ");
-  Edit(d, 1004)->setText("-7");
-  d.Item<QDateEdit>(1005)->setDate(QDate(2001, 9, 1));
+  EXPECT_EQ(Edit(d, Ids::IDC_NOM)->text(), "Nantes");
+  EXPECT_EQ(Edit(d, Ids::IDC_NOMBRE)->text(), "5");
+  EXPECT_EQ(Edit(d, Ids::IDC_PRIX)->text(), "300");
+  EXPECT_EQ(Edit(d, Ids::IDC_COEFFICIENT)->text(), "0.5");
+  EXPECT_EQ(FindControl<QDateEdit>(d, Ids::IDC_DEBUT)->date(), QDate(2035, 3, 15));
+  Edit(d, Ids::IDC_NOMBRE)->setText(" 42 ");
+  Edit(d, Ids::IDC_CODE)->setText("-7");
+  FindControl<QDateEdit>(d, Ids::IDC_DEBUT)->setDate(QDate(2001, 9, 1));
   ASSERT_TRUE(d.UpdateData(true));
   EXPECT_EQ(d.count, 42);
   EXPECT_EQ(d.code, -7);
@@ -107,41 +166,41 @@ TEST(DataExchange, StopsAtTheFirstFailingFieldWithItsPrompt) {
     const char* prompt;  // nullptr: accepted
   };
   const Case cases[] = {
-      {1000, "Saint-Étienne", "Tapez 10 caractères au maximum."},
-      {1000, "Strasbourg", nullptr},
-      {1001, "", "Tapez un nombre entier."},
-      {1001, "12a", "Tapez un nombre entier."},
-      {1001, "99999999999", "Tapez un nombre entier."},
-      {1001, "0", "Tapez un nombre entier compris entre 1 et 100."},
-      {1001, "101", "Tapez un nombre entier compris entre 1 et 100."},
-      {1001, "100", nullptr},
-      {1002, "", "Veuillez entrer un entier positif."},
-      {1002, "-1", "Veuillez entrer un entier positif."},
-      {1002, "100000", "Tapez un nombre entier compris entre 0 et 99999."},
-      {1002, "99999", nullptr},
-      {1003, "x", "Tapez un nombre."},
-      {1003, "1.5", "Tapez un nombre compris entre 0 et 1."},
-      {1003, "0.25", nullptr},
-      {1004, "", "Tapez un nombre entier."},
+      {Ids::IDC_NOM, "Saint-Étienne", "Tapez 10 caractères au maximum."},
+      {Ids::IDC_NOM, "Strasbourg", nullptr},
+      {Ids::IDC_NOMBRE, "", "Tapez un nombre entier."},
+      {Ids::IDC_NOMBRE, "12a", "Tapez un nombre entier."},
+      {Ids::IDC_NOMBRE, "99999999999", "Tapez un nombre entier."},
+      {Ids::IDC_NOMBRE, "0", "Tapez un nombre entier compris entre 1 et 100."},
+      {Ids::IDC_NOMBRE, "101", "Tapez un nombre entier compris entre 1 et 100."},
+      {Ids::IDC_NOMBRE, "100", nullptr},
+      {Ids::IDC_PRIX, "", "Veuillez entrer un entier positif."},
+      {Ids::IDC_PRIX, "-1", "Veuillez entrer un entier positif."},
+      {Ids::IDC_PRIX, "100000", "Tapez un nombre entier compris entre 0 et 99999."},
+      {Ids::IDC_PRIX, "99999", nullptr},
+      {Ids::IDC_COEFFICIENT, "x", "Tapez un nombre."},
+      {Ids::IDC_COEFFICIENT, "1.5", "Tapez un nombre compris entre 0 et 1."},
+      {Ids::IDC_COEFFICIENT, "0.25", nullptr},
+      {Ids::IDC_CODE, "", "Tapez un nombre entier."},
   };
   for (const Case& c : cases) {
     TestDialog d;
     d.Create();
     d.show();
     ASSERT_TRUE(d.UpdateData(false));
-    Edit(d, 1004)->setText("1");
+    Edit(d, Ids::IDC_CODE)->setText("1");
     SetEditText(Edit(d, c.id), QString::fromUtf8(c.text));  // what the field holds, however it got there
     // A later field is wrong too: only the first failure is reported.
-    if (c.id < 1004) Edit(d, 1004)->setText("faux");
+    if (c.id != Ids::IDC_CODE) Edit(d, Ids::IDC_CODE)->setText("faux");
     MessageRecorder messages;
     const bool ok = d.UpdateData(true);
     if (!c.prompt) {
-      EXPECT_EQ(messages.messages, QStringList(c.id < 1004 ? "Tapez un nombre entier." : QString())) << c.text;
+      EXPECT_EQ(messages.messages, QStringList(c.id != Ids::IDC_CODE ? "Tapez un nombre entier." : QString())) << c.text;
       continue;
     }
     EXPECT_FALSE(ok) << c.text;
     EXPECT_EQ(messages.messages, QStringList(QString::fromUtf8(c.prompt))) << c.text;
-    EXPECT_EQ(d.focusWidget(), d.GetDlgItem(c.id)) << c.text;
+    EXPECT_EQ(d.focusWidget(), Edit(d, c.id)) << c.text;
     EXPECT_EQ(Edit(d, c.id)->selectedText(), Edit(d, c.id)->text()) << c.text;
   }
 }
@@ -152,7 +211,7 @@ TEST(DataExchange, ALimitStopsTypingButNeverCutsAStoredText) {
   d.Create();
   d.show();
   ASSERT_TRUE(d.UpdateData(false));
-  QLineEdit* e = Edit(d, 1000);
+  QLineEdit* e = Edit(d, Ids::IDC_NOM);
   EXPECT_EQ(e->text(), "Boulogne-Billancourt");
   e->setFocus();
   e->end(false);
@@ -164,8 +223,8 @@ TEST(DataExchange, ALimitStopsTypingButNeverCutsAStoredText) {
   QTest::keyClicks(e, "abcdefghijklmnop");
   EXPECT_EQ(e->text(), "abcdefghij");
   // Digits-only fields take no other characters.
-  QTest::keyClicks(Edit(d, 1001), "a1b2");
-  EXPECT_EQ(Edit(d, 1001)->text(), "512");
+  QTest::keyClicks(Edit(d, Ids::IDC_NOMBRE), "a1b2");
+  EXPECT_EQ(Edit(d, Ids::IDC_NOMBRE)->text(), "512");
 }
 
 TEST(CDialog, OkAndCancelAreRoutedToTheirHandlers) {
@@ -173,10 +232,10 @@ TEST(CDialog, OkAndCancelAreRoutedToTheirHandlers) {
   d.Create();
   d.show();
   ASSERT_TRUE(d.UpdateData(false));
-  QTest::mouseClick(d.Item<QPushButton>(1), Qt::LeftButton);
+  QTest::mouseClick(Button(d, IDOK), Qt::LeftButton);
   EXPECT_EQ(d.okCount, 1);
-  Edit(d, 1000)->setFocus();
-  QTest::keyClick(Edit(d, 1000), Qt::Key_Return);  // Enter is OK wherever the focus is
+  Edit(d, Ids::IDC_NOM)->setFocus();
+  QTest::keyClick(Edit(d, Ids::IDC_NOM), Qt::Key_Return);  // Enter is OK wherever the focus is
   EXPECT_EQ(d.okCount, 2);
   EXPECT_TRUE(d.isVisible());
   QTest::keyClick(&d, Qt::Key_Escape);
@@ -188,10 +247,26 @@ TEST(CDialog, ChangeNotificationsWhileTheProgramFillsAreMarked) {
   TestDialog d;
   d.Create();
   std::vector<bool> fillingAtChange;
-  QObject::connect(Edit(d, 1000), &QLineEdit::textChanged, [&] { fillingAtChange.push_back(d.IsFilling()); });
+  QObject::connect(Edit(d, Ids::IDC_NOM), &QLineEdit::textChanged, [&] { fillingAtChange.push_back(d.IsFilling()); });
   ASSERT_TRUE(d.UpdateData(false));
   d.show();
-  Edit(d, 1000)->setFocus();
-  QTest::keyClicks(Edit(d, 1000), "x");
+  Edit(d, Ids::IDC_NOM)->setFocus();
+  QTest::keyClicks(Edit(d, Ids::IDC_NOM), "x");
   EXPECT_EQ(fillingAtChange, (std::vector<bool>{true, false}));
+}
+
+// A fill that fails half way must not leave the dialog believing it is still
+// filling: the user's own changes would be ignored from then on.
+TEST(CDialog, FillingEndsEvenWhenTheFillFails) {
+  class FailingFill : public TestDialog {
+   protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+      TestDialog::DoDataExchange(pDX);
+      if (!pDX->SaveAndValidate()) throw std::runtime_error("panne");
+    }
+  };
+  FailingFill d;
+  d.Create();
+  EXPECT_THROW(d.UpdateData(false), std::runtime_error);
+  EXPECT_FALSE(d.IsFilling());
 }

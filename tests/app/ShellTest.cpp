@@ -12,6 +12,8 @@
 #include "app/AdminApp.h"
 #include "app/AdminDlg.h"
 #include "app/Menu.h"
+#include "platform/ui/Resource.h"
+#include "res/menus/MenuAdmin.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -41,7 +43,7 @@ void ClickOkOfNextModal(QString* caption, QString* text) {
     *caption = modal->windowTitle();
     for (QLabel* l : modal->findChildren<QLabel*>())
       if (!l->text().isEmpty()) *text = l->text();
-    QTest::mouseClick(modal->findChild<QPushButton*>("1"), Qt::LeftButton);
+    QTest::mouseClick(FindControl<QPushButton>(*modal, IDOK), Qt::LeftButton);
   });
 }
 
@@ -49,7 +51,7 @@ void ClickOkOfNextModal(QString* caption, QString* text) {
 
 TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
   CAdminApp app;
-  CAdminDlg dlg(&app);
+  CAdminDlg dlg(app.Commands());
   dlg.Create();
   EXPECT_EQ(dlg.windowTitle(), "Administration");
   const auto menu = MenuOf(dlg.MenuBar());
@@ -57,21 +59,28 @@ TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
   EXPECT_EQ(menu[0].first, "&Base de données");
   EXPECT_EQ(menu[1].first, "&Import");
   EXPECT_EQ(menu[2].first, "&?");
-  const std::vector<std::pair<int, const char*>> base = {
-      {32771, "&Villes"}, {32772, "&Stations"}, {32774, "&Cibles"}, {32773, "&Tarifs"}, {32775, "&Grp"},
-      {32778, "&Formats"}, {32776, "&Remise Financiere"}, {32777, "R&emise Spot"}, {32781, "&Mail/Fax Villes-Stations"}};
+  using Menu = res::MenuAdmin;
+  const std::vector<std::pair<int, const char*>> base = {{Menu::ID_BASE_VILLES, "&Villes"},
+                                                         {Menu::ID_BASE_STATIONS, "&Stations"},
+                                                         {Menu::ID_BASE_CIBLES, "&Cibles"},
+                                                         {Menu::ID_BASE_TARIFS, "&Tarifs"},
+                                                         {Menu::ID_BASE_GRP, "&Grp"},
+                                                         {Menu::ID_BASE_FORMATS, "&Formats"},
+                                                         {Menu::ID_BASE_REMISE_FINANCIERE, "&Remise Financiere"},
+                                                         {Menu::ID_BASE_REMISE_SPOT, "R&emise Spot"},
+                                                         {Menu::ID_BASE_MAIL_FAX, "&Mail/Fax Villes-Stations"}};
   ASSERT_EQ(menu[0].second.size(), base.size());
   for (size_t i = 0; i < base.size(); ++i) {
     EXPECT_EQ(menu[0].second[i].id, base[i].first);
     EXPECT_EQ(menu[0].second[i].text, QString::fromUtf8(base[i].second));
   }
   ASSERT_EQ(menu[1].second.size(), 4u);
-  EXPECT_EQ(menu[1].second[0].id, 32779);
+  EXPECT_EQ(menu[1].second[0].id, Menu::ID_IMPORT_TARIFS);
   EXPECT_EQ(menu[1].second[0].text, "&Tarifs");
-  EXPECT_EQ(menu[1].second[1].id, 32782);
+  EXPECT_EQ(menu[1].second[1].id, Menu::ID_IMPORT_GRILLE_EURO);
   EXPECT_EQ(menu[1].second[1].text, "Tarifs Grille Euro");
   EXPECT_TRUE(menu[1].second[2].separator);
-  EXPECT_EQ(menu[1].second[3].id, 32780);
+  EXPECT_EQ(menu[1].second[3].id, Menu::ID_IMPORT_GRPS);
   EXPECT_EQ(menu[1].second[3].text, "&Grps");
   EXPECT_EQ(menu[2].second[0].text, "&A propos de kestrane...");
 
@@ -79,16 +88,17 @@ TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
   for (const auto& [title, items] : menu) {
     for (const Item& item : items) {
       if (item.separator || item.id == IDM_ABOUTBOX) continue;
-      EXPECT_EQ(FindMenuCommand(dlg.MenuBar(), item.id)->isEnabled(), item.id != 32781 && app.HasHandler(item.id))
+      EXPECT_EQ(FindMenuCommand(dlg.MenuBar(), item.id)->isEnabled(),
+                item.id != Menu::ID_BASE_MAIL_FAX && app.HasHandler(item.id))
           << item.id;
     }
   }
-  EXPECT_FALSE(FindMenuCommand(dlg.MenuBar(), 32781)->isEnabled());
+  EXPECT_FALSE(FindMenuCommand(dlg.MenuBar(), Menu::ID_BASE_MAIL_FAX)->isEnabled());
 }
 
 TEST(MainWindow, AboutBoxOpensAndClosesWithOk) {
   CAdminApp app;
-  CAdminDlg dlg(&app);
+  CAdminDlg dlg(app.Commands());
   dlg.Create();
   dlg.show();
   QString caption, text;
@@ -103,11 +113,21 @@ TEST(MainWindow, AboutBoxOpensAndClosesWithOk) {
 TEST(MainWindow, EnterAndEscapeEndIt) {
   for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
     CAdminApp app;
-    CAdminDlg dlg(&app);
+    CAdminDlg dlg(app.Commands());
     dlg.Create();
     dlg.show();
     QTest::keyClick(&dlg, static_cast<Qt::Key>(key));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), key == Qt::Key_Return ? IDOK : IDCANCEL);
   }
+}
+
+// A menu resource that is missing or malformed stops the program with a
+// message (through the last-resort handler) instead of showing an empty menu.
+TEST(MenuResource, ABrokenMenuIsAnErrorNeverAnEmptyMenu) {
+  // 9101: no pop-up; 9102: an item without id; 9103: a pop-up without items;
+  // 9104: not JSON; 4242: missing.
+  for (int id : {9101, 9102, 9103, 9104, 4242}) EXPECT_THROW(LoadMenu(id), CResourceError) << id;
+  EXPECT_THROW(LoadResourceString(4242), CResourceError);
+  EXPECT_EQ(LoadMenu(res::MenuAdmin::IDR).size(), 2u);
 }

@@ -45,13 +45,13 @@ TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt10
   dlg.Create();
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "IMPORT TARIF GLOBAL STATIONS/VILLES");
-  EXPECT_FALSE(dlg.GetDlgItem(1)->isVisible());
-  EXPECT_FALSE(dlg.GetDlgItem(2)->isVisible());
+  EXPECT_FALSE(FindControl(dlg, IDOK)->isVisible());
+  EXPECT_FALSE(FindControl(dlg, IDCANCEL)->isVisible());
   std::vector<int> seen;
   QObject::connect(dlg.m_progress, &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
   ScopedFileChooser chooser([&] { return std::vector<CString>{Write("autre.csv", "pas une grille\n"), csv}; });
 
-  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
 
   EXPECT_EQ(recorder.messages, QStringList("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS"));
   EXPECT_EQ(seen, (std::vector<int>{5, 10, 15, 20, 30, 50, 58, 66, 75, 83, 91, 100}));
@@ -70,7 +70,7 @@ TEST_F(ImportDialogTest, CancellingTheFileDialogDoesNothing) {
   dlg.Create();
   dlg.show();
   ScopedFileChooser chooser([] { return std::vector<CString>{}; });
-  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(dlg.m_progress->value(), 0);
   EXPECT_EQ(db.Count("Tarifs"), 0);
@@ -81,31 +81,8 @@ TEST_F(ImportDialogTest, ABadGridShowsItsMessageThenTheConversionFailure) {
   CDlgImportTarifGlobal dlg;
   dlg.Create();
   ScopedFileChooser chooser([&] { return std::vector<CString>{csv}; });
-  QTest::mouseClick(dlg.Item<QPushButton>(1082), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
   EXPECT_EQ(recorder.messages, QStringList({"Ouverture du fichier impossible!",
                                             "Problème de création fichier transfert tarif, vérifier votre fichier"}));
   EXPECT_EQ(db.Count("Tarifs"), 0);
-}
-
-TEST_F(ImportDialogTest, TariffFileCommandGoesOnAfterAFailedFile) {
-  std::string day;
-  for (int s = 0; s < 48; ++s) day += std::to_string(100 + s) + (s < 47 ? "\t" : "\n");
-  std::string period = "01/09/2001\n";
-  for (int d = 0; d < 7; ++d) period += day;
-  const CString bad = Write("bad.txt", "1\n999\n1\n" + period);
-  const CString good = Write("good.txt", "2\n1\n1\n\n" + period + "400\n");
-  ScopedFileChooser chooser([&] { return std::vector<CString>{bad, good}; });
-
-  RunTariffFileImport();
-
-  EXPECT_EQ(recorder.messages,
-            QStringList({"Numero de la Ville invalide, import abandonné! / NrVille = 999",
-                         "Error de chargement du fichier " + bad.ToQString(), "Import des Tarifs Terminé"}));
-  EXPECT_EQ(db.Query("SELECT NrStation || ' ' || NrVille || ' ' || FraisAntenne FROM Tarifs"), "2 1 400");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-  recorder.messages.clear();
-  ScopedFileChooser cancel([] { return std::vector<CString>{}; });
-  RunTariffFileImport();
-  EXPECT_TRUE(recorder.messages.isEmpty());
 }

@@ -1,11 +1,13 @@
 #include "tests/ui/reference/EditorDriver.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace editor {
 
-QListWidget* List(const CDialog& dlg) { return dlg.Item<QListWidget>(kList); }
-QLineEdit* Edit(const CDialog& dlg, int id) { return dlg.Item<QLineEdit>(id); }
+QListWidget* List(const CDialog& dlg) { return FindControl<QListWidget>(dlg, kList); }
+QLineEdit* Edit(const CDialog& dlg, int id) { return FindControl<QLineEdit>(dlg, id); }
 
 QStringList Lines(const CDialog& dlg) {
   QStringList lines;
@@ -15,7 +17,7 @@ QStringList Lines(const CDialog& dlg) {
 
 QString Text(const CDialog& dlg, int id) { return Edit(dlg, id)->text(); }
 
-void Click(CDialog& dlg, int buttonId) { QTest::mouseClick(dlg.Item<QPushButton>(buttonId), Qt::LeftButton); }
+void Click(CDialog& dlg, int buttonId) { QTest::mouseClick(FindControl<QPushButton>(dlg, buttonId), Qt::LeftButton); }
 
 void ClickLine(CDialog& dlg, int row) {
   QListWidget* list = List(dlg);
@@ -41,11 +43,45 @@ void Retype(CDialog& dlg, int editId, const QString& text) {
   Type(dlg, editId, text);
 }
 
+void ShowActive(CDialog& dlg) {
+  dlg.show();
+  dlg.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dlg)) throw std::runtime_error("the dialog never got the keyboard");
+}
+
+void Press(CDialog& dlg, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = dlg.focusWidget();
+  QTest::keyClick(target ? target : &dlg, key, modifiers);
+}
+
+void TypeKeys(CDialog& dlg, const QString& text) {
+  for (QChar c : text) {
+    QWidget* target = dlg.focusWidget();
+    QTest::sendKeyEvent(QTest::Click, target ? target : &dlg, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+int FocusId(const CDialog& dlg) {
+  const QWidget* focus = dlg.focusWidget();
+  bool ok = false;
+  const int id = focus ? focus->objectName().toInt(&ok) : -1;
+  return ok ? id : -1;
+}
+
+void TabTo(CDialog& dlg, int id) {
+  for (int i = 0; i < 20 && FocusId(dlg) != id; ++i) Press(dlg, Qt::Key_Tab);
+  EXPECT_EQ(FocusId(dlg), id) << "Tab never reached control " << id;
+}
+
 std::string Enabling(const CDialog& dlg) {
+  const std::pair<int, const char*> controls[] = {{kSupprimer, "Supprimer"}, {kModifier, "Modifier"},
+                                                  {kAjouter, "Ajouter"},     {kName, "Nom"},
+                                                  {kList, "Liste"},          {kOk, "OK"},
+                                                  {kAnnuler, "Annuler"}};
   std::string out;
-  for (int id : {kSupprimer, kModifier, kAjouter, kName, kList, kOk, kAnnuler}) {
+  for (const auto& [id, name] : controls) {
     if (!out.empty()) out += ' ';
-    out += std::to_string(id) + (dlg.GetDlgItem(id)->isEnabled() ? '+' : '-');
+    out += std::string(name) + (FindControl(dlg, id)->isEnabled() ? '+' : '-');
   }
   return out;
 }

@@ -10,6 +10,8 @@
 #include "app/AdminApp.h"
 #include "app/AdminDlg.h"
 #include "app/Menu.h"
+#include "res/dialogs/DlgVilles.h"
+#include "res/menus/MenuAdmin.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -18,14 +20,15 @@ TEST(ReferenceMenuCommands, EachOpensItsEditorOverTheMainWindow) {
   const struct {
     int command;
     QString caption;
-  } cases[] = {{32771, "Villes"}, {32772, "Stations"}, {32774, "Cibles"}};
+  } cases[] = {{res::MenuAdmin::ID_BASE_VILLES, "Villes"},
+               {res::MenuAdmin::ID_BASE_STATIONS, "Stations"},
+               {res::MenuAdmin::ID_BASE_CIBLES, "Cibles"}};
   TestDatabase db;
   db.Exec("INSERT INTO Villes (Libelle) VALUES ('Metz'); INSERT INTO Stations (Libelle) VALUES ('Azur FM');"
           "INSERT INTO Cibles (Libelle) VALUES ('Femmes 25-49 ans')");
   MessageRecorder messages;
   CAdminApp app;
-  CAdminDlg main(&app);
-  app.SetMainWindow(&main);
+  CAdminDlg main(app.Commands());
   main.Create();
   main.show();
 
@@ -41,7 +44,7 @@ TEST(ReferenceMenuCommands, EachOpensItsEditorOverTheMainWindow) {
       QWidget* editor = QApplication::activeModalWidget();
       if (!editor) return;
       caption = editor->windowTitle();
-      if (auto* list = editor->findChild<QListWidget*>("1026")) lines = list->count();
+      if (auto* list = FindControl<QListWidget>(*editor, res::DlgVilles::IDC_LISTE)) lines = list->count();
       modalOverMain = editor->isModal() && editor->parentWidget() == &main;
       QTest::keyClick(editor, Qt::Key_Escape);
     });

@@ -56,7 +56,7 @@ TEST(RealCommunes, LongNamesAreShownWholeAndRefusedWhenStored) {
     EXPECT_EQ(Text(e.dlg, kName), name);
     Click(e.dlg, kOk);
     EXPECT_EQ(messages.messages, QStringList{"Tapez 18 caractères au maximum."});
-    EXPECT_EQ(e.dlg.focusWidget()->objectName(), "1027");
+    EXPECT_EQ(e.dlg.focusWidget(), Edit(e.dlg, kName));
     EXPECT_EQ(Enabling(e.dlg), kModify);
     Click(e.dlg, kAnnuler);
     messages.messages.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <ostream>
 
 #include "platform/CDao.h"
 #include "db/Connection.h"
@@ -11,19 +12,21 @@
 
 namespace {
 
+using Ids = res::DlgTarifs;
+
 constexpr int kStation1 = 1, kStation2 = 2;
 // Cities are sorted by name: "Marseille" (number 2) is shown first.
 constexpr int kParis = 1, kMarseille = 2;
 
-std::set<int> Ids(std::initializer_list<int> ids, std::initializer_list<std::pair<int, int>> ranges = {}) {
+std::set<int> IdSet(std::initializer_list<int> ids, std::initializer_list<std::pair<int, int>> ranges = {}) {
   std::set<int> out(ids);
   for (auto [first, last] : ranges)
     for (int id = first; id <= last; ++id) out.insert(id);
   return out;
 }
-constexpr int kMemoriser = 3;
-const std::pair<int, int> kDayIds{1013, 1019};
-const std::pair<int, int> kSlotIds{1023, 1070};
+constexpr int kMemoriser = Ids::IDC_MEMORISER;
+const std::pair<int, int> kDayIds{Ids::IDC_LUNDI, Ids::IDC_DIMANCHE};
+const std::pair<int, int> kSlotIds{Slot(0), Slot(47)};
 
 QString RangeMessage(int max) { return QStringLiteral("Tapez un nombre entier compris entre 0 et %1.").arg(max); }
 
@@ -53,10 +56,10 @@ class DlgTarifsTest : public ::testing::Test {
 TEST_F(DlgTarifsTest, PairWithoutPeriodsShowsTodayZerosAndTheUsualFee) {
   TarifsDialogDriver ui;
   EXPECT_EQ(ui.Date(), QDate::currentDate());
-  for (int id = 1023; id <= 1070; ++id) EXPECT_EQ(ui.Text(id), "0") << id;
-  EXPECT_EQ(ui.Text(1072), "335");
-  EXPECT_EQ(ui.EnabledIds(), Ids({1001, 1002, 1009, IDOK}));
-  EXPECT_TRUE(ui.Checked(1013));
+  for (int id = Slot(0); id <= Slot(47); ++id) EXPECT_EQ(ui.Text(id), "0") << id;
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "335");
+  EXPECT_EQ(ui.EnabledIds(), IdSet({Ids::IDC_VILLE, Ids::IDC_STATION, Ids::IDC_AJOUTER, IDOK}));
+  EXPECT_TRUE(ui.Checked(Ids::IDC_LUNDI));
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -65,6 +68,7 @@ struct EnablingCase {
   int pageClicks;  // ">>" presses before the action
   int action;      // 0: none, else the button pressed
   std::set<int> enabled;
+  friend void PrintTo(const EnablingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DlgTarifsEnabling : public DlgTarifsTest, public ::testing::WithParamInterface<EnablingCase> {};
@@ -72,12 +76,12 @@ class DlgTarifsEnabling : public DlgTarifsTest, public ::testing::WithParamInter
 TEST_P(DlgTarifsEnabling, FollowsModeAndPosition) {
   StoreThreePeriods();
   TarifsDialogDriver ui;
-  for (int i = 0; i < GetParam().pageClicks; ++i) ui.Click(1007);
+  for (int i = 0; i < GetParam().pageClicks; ++i) ui.Click(Ids::IDC_SUIVANT);
   if (GetParam().action) ui.Click(GetParam().action);
   EXPECT_EQ(ui.EnabledIds(), GetParam().enabled);
 }
 
-const std::set<int> kBrowseCommon = Ids({1001, 1002, 1021, 1071, 1009, IDOK}, {kDayIds});
+const std::set<int> kBrowseCommon = IdSet({Ids::IDC_VILLE, Ids::IDC_STATION, Ids::IDC_SUPPRIMER_PERIODE, Ids::IDC_MODIFIER, Ids::IDC_AJOUTER, IDOK}, {kDayIds});
 std::set<int> With(std::set<int> s, std::initializer_list<int> more) {
   s.insert(more);
   return s;
@@ -86,11 +90,11 @@ std::set<int> With(std::set<int> s, std::initializer_list<int> more) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, DlgTarifsEnabling,
     ::testing::Values(
-        EnablingCase{"FirstOfThree", 0, 0, With(kBrowseCommon, {1007, 1008})},
-        EnablingCase{"Middle", 1, 0, With(kBrowseCommon, {1005, 1006, 1007, 1008})},
-        EnablingCase{"Last", 2, 0, With(kBrowseCommon, {1005, 1006})},
-        EnablingCase{"Modify", 1, 1071, Ids({1001, 1002, 1003, 1021, 1020, 1022, 3, IDCANCEL, 1072}, {kDayIds, kSlotIds})},
-        EnablingCase{"Add", 1, 1009, Ids({1001, 1002, 1003, 1020, 1022, 3, IDCANCEL, 1072}, {kDayIds, kSlotIds})}),
+        EnablingCase{"FirstOfThree", 0, 0, With(kBrowseCommon, {Ids::IDC_SUIVANT, Ids::IDC_DERNIER})},
+        EnablingCase{"Middle", 1, 0, With(kBrowseCommon, {Ids::IDC_PREMIER, Ids::IDC_PRECEDENT, Ids::IDC_SUIVANT, Ids::IDC_DERNIER})},
+        EnablingCase{"Last", 2, 0, With(kBrowseCommon, {Ids::IDC_PREMIER, Ids::IDC_PRECEDENT})},
+        EnablingCase{"Modify", 1, Ids::IDC_MODIFIER, IdSet({Ids::IDC_VILLE, Ids::IDC_STATION, Ids::IDC_DEBUT, Ids::IDC_SUPPRIMER_PERIODE, Ids::IDC_DUPLIQUER, Ids::IDC_SUPPRIMER_JOUR, kMemoriser, IDCANCEL, Ids::IDC_FRAIS_ANTENNE}, {kDayIds, kSlotIds})},
+        EnablingCase{"Add", 1, Ids::IDC_AJOUTER, IdSet({Ids::IDC_VILLE, Ids::IDC_STATION, Ids::IDC_DEBUT, Ids::IDC_DUPLIQUER, Ids::IDC_SUPPRIMER_JOUR, kMemoriser, IDCANCEL, Ids::IDC_FRAIS_ANTENNE}, {kDayIds, kSlotIds})}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Paging keeps the day on screen and shows it for the period reached.
@@ -102,16 +106,16 @@ TEST_F(DlgTarifsTest, PagingShowsThePeriodReachedOnTheSameDay) {
     int button;
     QDate date;
     const char* fee;
-  } steps[] = {{1008, QDate(2025, 1, 6), "300"},
-               {1006, QDate(2024, 6, 3), "200"},
-               {1005, QDate(2024, 1, 8), "100"},
-               {1007, QDate(2024, 6, 3), "200"}};
+  } steps[] = {{Ids::IDC_DERNIER, QDate(2025, 1, 6), "300"},
+               {Ids::IDC_PRECEDENT, QDate(2024, 6, 3), "200"},
+               {Ids::IDC_PREMIER, QDate(2024, 1, 8), "100"},
+               {Ids::IDC_SUIVANT, QDate(2024, 6, 3), "200"}};
   for (const auto& step : steps) {
     ui.Click(step.button);
     EXPECT_EQ(ui.Date(), step.date) << step.button;
-    EXPECT_EQ(ui.Text(1072), step.fee) << step.button;
-    EXPECT_TRUE(ui.Checked(1015)) << step.button;
-    EXPECT_EQ(ui.Text(1023), QString::number(Price(2, 0))) << step.button;
+    EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), step.fee) << step.button;
+    EXPECT_TRUE(ui.Checked(Ids::IDC_MERCREDI)) << step.button;
+    EXPECT_EQ(ui.Text(Slot(0)), QString::number(Price(2, 0))) << step.button;
   }
 }
 
@@ -119,22 +123,22 @@ TEST_F(DlgTarifsTest, DayButtonsShowThatDayOfTheCurrentPeriod) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   EXPECT_EQ(ui.Date(), QDate(2024, 1, 8));
-  EXPECT_EQ(ui.Text(1023 + 47), QString::number(Price(0, 47)));
+  EXPECT_EQ(ui.Text(Slot(47)), QString::number(Price(0, 47)));
   ui.ClickDay(4);
-  EXPECT_TRUE(ui.Checked(1017));
-  EXPECT_EQ(ui.Text(1023), QString::number(Price(4, 0)));
-  EXPECT_EQ(ui.Text(1072), "250");
+  EXPECT_TRUE(ui.Checked(Ids::IDC_VENDREDI));
+  EXPECT_EQ(ui.Text(Slot(0)), QString::number(Price(4, 0)));
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "250");
 }
 
 TEST_F(DlgTarifsTest, AjouterRightAfterOpeningStartsFromZerosAndNoFee) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   ui.ClickDay(3);
-  ui.Click(1009);
-  EXPECT_TRUE(ui.Checked(1013));
+  ui.Click(Ids::IDC_AJOUTER);
+  EXPECT_TRUE(ui.Checked(Ids::IDC_LUNDI));
   EXPECT_EQ(ui.Date(), QDate::currentDate());
-  for (int id = 1023; id <= 1070; ++id) EXPECT_EQ(ui.Text(id), "0") << id;
-  EXPECT_EQ(ui.Text(1072), "0");
+  for (int id = Slot(0); id <= Slot(47); ++id) EXPECT_EQ(ui.Text(id), "0") << id;
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "0");
 }
 
 // The edited period is never reset: an addition starts from the last edit,
@@ -142,15 +146,15 @@ TEST_F(DlgTarifsTest, AjouterRightAfterOpeningStartsFromZerosAndNoFee) {
 TEST_F(DlgTarifsTest, AjouterAfterAnAbandonedModifyStartsFromItsGridAndFee) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1023 + 5, "777");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Slot(5), "777");
   ui.ClickDay(1);  // takes Monday
   ui.Click(IDCANCEL);
-  EXPECT_EQ(ui.Text(1023 + 5), QString::number(Price(1, 5)));  // the stored period again
-  ui.Click(1009);
-  EXPECT_EQ(ui.Text(1023 + 5), "777");
-  EXPECT_EQ(ui.Text(1023 + 6), QString::number(Price(0, 6)));
-  EXPECT_EQ(ui.Text(1072), "250");
+  EXPECT_EQ(ui.Text(Slot(5)), QString::number(Price(1, 5)));  // the stored period again
+  ui.Click(Ids::IDC_AJOUTER);
+  EXPECT_EQ(ui.Text(Slot(5)), "777");
+  EXPECT_EQ(ui.Text(Slot(6)), QString::number(Price(0, 6)));
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "250");
   ui.Click(kMemoriser);
   EXPECT_EQ(db.Count("Tarifs"), 2);
   EXPECT_EQ(StoredFee("2024-01-08"), "250");  // the abandoned edit never reached the first period
@@ -159,18 +163,18 @@ TEST_F(DlgTarifsTest, AjouterAfterAnAbandonedModifyStartsFromItsGridAndFee) {
 TEST_F(DlgTarifsTest, AddedPeriodBecomesCurrentAndStandsLast) {
   StoreThreePeriods();
   TarifsDialogDriver ui;
-  ui.Click(1009);
-  ui.Type(1072, "450");
+  ui.Click(Ids::IDC_AJOUTER);
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "450");
   ui.Click(kMemoriser);
   ASSERT_EQ(db.Count("Tarifs"), 4);
-  EXPECT_EQ(ui.Text(1072), "450");
-  EXPECT_TRUE(ui.Enabled(1005));
-  EXPECT_TRUE(ui.Enabled(1006));
-  EXPECT_FALSE(ui.Enabled(1007));
-  EXPECT_FALSE(ui.Enabled(1008));
-  ui.Click(1006);
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "450");
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_PREMIER));
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_PRECEDENT));
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_SUIVANT));
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_DERNIER));
+  ui.Click(Ids::IDC_PRECEDENT);
   EXPECT_EQ(ui.Date(), QDate(2025, 1, 6));
-  EXPECT_EQ(ui.Text(1072), "300");
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "300");
 }
 
 // Typing a fee while adding changes nothing but the text: "Mémoriser"
@@ -178,9 +182,9 @@ TEST_F(DlgTarifsTest, AddedPeriodBecomesCurrentAndStandsLast) {
 TEST_F(DlgTarifsTest, FeeTypedWhileAddingStillAdds) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1009);
-  ui.Type(1072, "1234");
-  EXPECT_FALSE(ui.Enabled(1021));  // still adding
+  ui.Click(Ids::IDC_AJOUTER);
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "1234");
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_SUPPRIMER_PERIODE));  // still adding
   ui.Click(kMemoriser);
   EXPECT_EQ(db.Count("Tarifs"), 2);
   EXPECT_EQ(StoredFee("2024-01-08"), "250");
@@ -192,6 +196,7 @@ struct BadValueCase {
   int id;
   const char* typed;
   QString message;
+  friend void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DlgTarifsBadValue : public DlgTarifsTest, public ::testing::WithParamInterface<BadValueCase> {};
@@ -200,45 +205,45 @@ TEST_P(DlgTarifsBadValue, StopsMemoriserWritesNothingAndKeepsTheMode) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   const std::string before = StoredGrid("2024-01-08");
   TarifsDialogDriver ui;
-  ui.Click(1071);
+  ui.Click(Ids::IDC_MODIFIER);
   ui.Type(GetParam().id, GetParam().typed);
   ui.Click(kMemoriser);
   EXPECT_EQ(messages.messages, QStringList{GetParam().message});
   EXPECT_EQ(StoredGrid("2024-01-08"), before);
   EXPECT_EQ(StoredFee("2024-01-08"), "250");
   EXPECT_TRUE(ui.Enabled(kMemoriser));  // still modifying
-  EXPECT_EQ(ui.dlg().focusWidget(), ui.dlg().GetDlgItem(GetParam().id));
+  EXPECT_EQ(ui.dlg().focusWidget(), FindControl(ui.dlg(), GetParam().id));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, DlgTarifsBadValue,
-    ::testing::Values(BadValueCase{"SlotAboveRange", 1023 + 17, "100000", RangeMessage(99999)},
-                      BadValueCase{"SlotEmpty", 1070, "", QStringLiteral("Veuillez entrer un entier positif.")},
-                      BadValueCase{"FeeAboveRange", 1072, "10001", RangeMessage(10000)},
-                      BadValueCase{"FeeEmpty", 1072, "", QStringLiteral("Tapez un nombre entier.")}),
+    ::testing::Values(BadValueCase{"SlotAboveRange", Slot(17), "100000", RangeMessage(99999)},
+                      BadValueCase{"SlotEmpty", Slot(47), "", QStringLiteral("Veuillez entrer un entier positif.")},
+                      BadValueCase{"FeeAboveRange", Ids::IDC_FRAIS_ANTENNE, "10001", RangeMessage(10000)},
+                      BadValueCase{"FeeEmpty", Ids::IDC_FRAIS_ANTENNE, "", QStringLiteral("Tapez un nombre entier.")}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DlgTarifsTest, BadValueKeepsTheDayWhenAnotherDayIsChosen) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1030, "100000");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Slot(7), "100000");
   ui.ClickDay(2);
   EXPECT_EQ(messages.messages, QStringList{RangeMessage(99999)});
-  EXPECT_TRUE(ui.Checked(1013));
-  EXPECT_FALSE(ui.Checked(1015));
-  EXPECT_EQ(ui.Text(1030), "100000");
+  EXPECT_TRUE(ui.Checked(Ids::IDC_LUNDI));
+  EXPECT_FALSE(ui.Checked(Ids::IDC_MERCREDI));
+  EXPECT_EQ(ui.Text(Slot(7)), "100000");
 }
 
 TEST_F(DlgTarifsTest, ChangingTheStationDropsAnAddition) {
   StoreTarif(MakeTarif(kStation2, kMarseille, COleDateTime(2023, 9, 4), 180));
   TarifsDialogDriver ui;
-  ui.Click(1009);
-  ui.Type(1023, "5000");
-  ui.Key(1002, Qt::Key_Down);
+  ui.Click(Ids::IDC_AJOUTER);
+  ui.Type(Slot(0), "5000");
+  ui.Key(Ids::IDC_STATION, Qt::Key_Down);
   EXPECT_EQ(ui.Date(), QDate(2023, 9, 4));
-  EXPECT_EQ(ui.Text(1023), QString::number(Price(0, 0)));
-  EXPECT_TRUE(ui.Enabled(1009));
+  EXPECT_EQ(ui.Text(Slot(0)), QString::number(Price(0, 0)));
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_AJOUTER));
   EXPECT_FALSE(ui.Enabled(kMemoriser));
   EXPECT_EQ(db.Count("Tarifs"), 1);
 }
@@ -246,32 +251,32 @@ TEST_F(DlgTarifsTest, ChangingTheStationDropsAnAddition) {
 TEST_F(DlgTarifsTest, ChangingTheCityLoadsItsPeriods) {
   StoreTarif(MakeTarif(kStation1, kParis, COleDateTime(2022, 3, 7), 90));
   TarifsDialogDriver ui;
-  EXPECT_FALSE(ui.Enabled(1071));  // Marseille has none
-  ui.Key(1001, Qt::Key_Down);
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_MODIFIER));  // Marseille has none
+  ui.Key(Ids::IDC_VILLE, Qt::Key_Down);
   EXPECT_EQ(ui.Date(), QDate(2022, 3, 7));
-  EXPECT_EQ(ui.Text(1072), "90");
-  EXPECT_TRUE(ui.Enabled(1071));
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "90");
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_MODIFIER));
 }
 
 TEST_F(DlgTarifsTest, DupliquerOnSundayCopiesIntoMonday) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
+  ui.Click(Ids::IDC_MODIFIER);
   ui.ClickDay(6);
-  ui.Type(1023, "4242");
-  ui.Click(1020);
-  EXPECT_TRUE(ui.Checked(1013));
-  EXPECT_EQ(ui.Text(1023), "4242");
-  EXPECT_EQ(ui.Text(1024), QString::number(Price(6, 1)));
+  ui.Type(Slot(0), "4242");
+  ui.Click(Ids::IDC_DUPLIQUER);
+  EXPECT_TRUE(ui.Checked(Ids::IDC_LUNDI));
+  EXPECT_EQ(ui.Text(Slot(0)), "4242");
+  EXPECT_EQ(ui.Text(Slot(1)), QString::number(Price(6, 1)));
 }
 
 TEST_F(DlgTarifsTest, DupliquerSixTimesFromMondayFillsTheWeek) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1023 + 4, "12500");
-  for (int i = 0; i < 6; ++i) ui.Click(1020);
-  EXPECT_TRUE(ui.Checked(1019));
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Slot(4), "12500");
+  for (int i = 0; i < 6; ++i) ui.Click(Ids::IDC_DUPLIQUER);
+  EXPECT_TRUE(ui.Checked(Ids::IDC_DIMANCHE));
   ui.Click(kMemoriser);
   const std::string grid = StoredGrid("2024-01-08");
   ASSERT_EQ(grid.size(), 2u * 1344);
@@ -284,12 +289,12 @@ TEST_F(DlgTarifsTest, DupliquerSixTimesFromMondayFillsTheWeek) {
 TEST_F(DlgTarifsTest, SupprimerOfTheDayEmptiesItOnly) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
+  ui.Click(Ids::IDC_MODIFIER);
   ui.ClickDay(2);
-  ui.Type(1072, "999");
-  ui.Click(1022);
-  for (int id = 1023; id <= 1070; ++id) EXPECT_EQ(ui.Text(id), "0") << id;
-  EXPECT_EQ(ui.Text(1072), "250");
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "999");
+  ui.Click(Ids::IDC_SUPPRIMER_JOUR);
+  for (int id = Slot(0); id <= Slot(47); ++id) EXPECT_EQ(ui.Text(id), "0") << id;
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "250");
   ui.Click(kMemoriser);
   const std::string grid = StoredGrid("2024-01-08");
   EXPECT_EQ(grid.substr(2 * 384, 384), std::string(384, '0'));
@@ -300,28 +305,29 @@ TEST_F(DlgTarifsTest, DeletingTheOnlyPeriodLeavesTheEmptyScreen) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   ui.ClickDay(5);
-  ui.Click(1021);
+  ui.Click(Ids::IDC_SUPPRIMER_PERIODE);
   EXPECT_EQ(db.Count("Tarifs"), 0);
-  EXPECT_TRUE(ui.Checked(1013));
-  EXPECT_EQ(ui.Text(1072), "335");
-  EXPECT_EQ(ui.Text(1023), "0");
-  EXPECT_EQ(ui.EnabledIds(), Ids({1001, 1002, 1009, IDOK}));
+  EXPECT_TRUE(ui.Checked(Ids::IDC_LUNDI));
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "335");
+  EXPECT_EQ(ui.Text(Slot(0)), "0");
+  EXPECT_EQ(ui.EnabledIds(), IdSet({Ids::IDC_VILLE, Ids::IDC_STATION, Ids::IDC_AJOUTER, IDOK}));
 }
 
 TEST_F(DlgTarifsTest, DeletingTheLastOfThreeShowsThePreviousOne) {
   StoreThreePeriods();
   TarifsDialogDriver ui;
-  ui.Click(1008);
-  ui.Click(1021);
+  ui.Click(Ids::IDC_DERNIER);
+  ui.Click(Ids::IDC_SUPPRIMER_PERIODE);
   EXPECT_EQ(db.Count("Tarifs"), 2);
   EXPECT_EQ(ui.Date(), QDate(2024, 6, 3));
-  EXPECT_FALSE(ui.Enabled(1007));
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_SUIVANT));
 }
 
 struct OkCase {
   const char* name;
-  int mode;       // 1071 modify, 1009 add
+  int mode;       // Ids::IDC_MODIFIER modify, Ids::IDC_AJOUTER add
   bool enterKey;  // Enter in a slot, else the OK button
+  friend void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DlgTarifsOkWhileEditing : public DlgTarifsTest, public ::testing::WithParamInterface<OkCase> {};
@@ -330,22 +336,22 @@ TEST_P(DlgTarifsOkWhileEditing, DoesNothing) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   ui.Click(GetParam().mode);
-  ui.Type(1040, "321");
+  ui.Type(Slot(17), "321");
   if (GetParam().enterKey)
-    ui.Key(1040, Qt::Key_Return);
+    ui.Key(Slot(17), Qt::Key_Return);
   else
     ui.Click(IDOK);
   EXPECT_FALSE(ui.dlg().HasEnded());
   EXPECT_TRUE(ui.dlg().isVisible());
   EXPECT_TRUE(ui.Enabled(kMemoriser));
-  EXPECT_EQ(ui.Text(1040), "321");
+  EXPECT_EQ(ui.Text(Slot(17)), "321");
   EXPECT_EQ(db.Count("Tarifs"), 1);
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DlgTarifsOkWhileEditing,
-                         ::testing::Values(OkCase{"ModifyButton", 1071, false}, OkCase{"ModifyEnter", 1071, true},
-                                           OkCase{"AddButton", 1009, false}, OkCase{"AddEnter", 1009, true}),
+                         ::testing::Values(OkCase{"ModifyButton", Ids::IDC_MODIFIER, false}, OkCase{"ModifyEnter", Ids::IDC_MODIFIER, true},
+                                           OkCase{"AddButton", Ids::IDC_AJOUTER, false}, OkCase{"AddEnter", Ids::IDC_AJOUTER, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // An import may store prices the editor would refuse: they are shown as
@@ -355,7 +361,7 @@ TEST_F(DlgTarifsTest, StoredPriceAboveTheRangeIsShownAndBlocksOk) {
   t.Grille[0][3] = 123456;
   StoreTarif(t);
   TarifsDialogDriver ui;
-  EXPECT_EQ(ui.Text(1026), "123456");
+  EXPECT_EQ(ui.Text(Slot(3)), "123456");
   ui.Click(IDOK);
   EXPECT_EQ(messages.messages, QStringList{RangeMessage(99999)});
   EXPECT_FALSE(ui.dlg().HasEnded());
@@ -367,7 +373,7 @@ TEST_F(DlgTarifsTest, StoredPriceAboveTheRangeIsShownAndBlocksOk) {
 
 TEST_F(DlgTarifsTest, OkAndEnterCloseFromBrowseMode) {
   TarifsDialogDriver ui;
-  ui.Key(1001, Qt::Key_Return);
+  ui.Key(Ids::IDC_VILLE, Qt::Key_Return);
   EXPECT_TRUE(ui.dlg().HasEnded());
   EXPECT_EQ(ui.dlg().result(), IDOK);
 }
@@ -375,13 +381,13 @@ TEST_F(DlgTarifsTest, OkAndEnterCloseFromBrowseMode) {
 TEST_F(DlgTarifsTest, AnnulerAbandonsAnEditAndThenCloses) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1072, "17");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "17");
   ui.Click(IDCANCEL);
   EXPECT_FALSE(ui.dlg().HasEnded());
-  EXPECT_EQ(ui.Text(1072), "250");
-  EXPECT_TRUE(ui.Enabled(1071));
-  ui.Key(1001, Qt::Key_Escape);
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "250");
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_MODIFIER));
+  ui.Key(Ids::IDC_VILLE, Qt::Key_Escape);
   EXPECT_TRUE(ui.dlg().HasEnded());
   EXPECT_EQ(ui.dlg().result(), IDCANCEL);
 }
@@ -389,23 +395,23 @@ TEST_F(DlgTarifsTest, AnnulerAbandonsAnEditAndThenCloses) {
 TEST_F(DlgTarifsTest, ModifyWritesTheRow) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
+  ui.Click(Ids::IDC_MODIFIER);
   ui.ClickDay(1);
-  ui.Type(1025, "300");  // Tuesday 06:00
-  ui.Type(1072, "500");
+  ui.Type(Slot(2), "300");  // Tuesday 06:00
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "500");
   ui.Click(kMemoriser);
   EXPECT_TRUE(messages.messages.isEmpty());
   EXPECT_EQ(StoredGrid("2024-01-08").substr(2 * 200, 8), "2C010000");
   EXPECT_EQ(StoredFee("2024-01-08"), "500");
-  EXPECT_TRUE(ui.Enabled(1071));  // back to browsing
-  EXPECT_EQ(ui.Text(1025), "300");
+  EXPECT_TRUE(ui.Enabled(Ids::IDC_MODIFIER));  // back to browsing
+  EXPECT_EQ(ui.Text(Slot(2)), "300");
 }
 
 TEST_F(DlgTarifsTest, FailedWriteKeepsModifyMode) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1072, "500");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "500");
   {
     CDaoDatabase other;  // another program holds the file
     OpenDatabase(other, Access::Write);
@@ -414,7 +420,7 @@ TEST_F(DlgTarifsTest, FailedWriteKeepsModifyMode) {
   }
   EXPECT_EQ(messages.messages, QStringList{"SQLite,database is locked"});
   EXPECT_TRUE(ui.Enabled(kMemoriser));
-  EXPECT_EQ(ui.Text(1072), "500");
+  EXPECT_EQ(ui.Text(Ids::IDC_FRAIS_ANTENNE), "500");
   EXPECT_EQ(StoredFee("2024-01-08"), "250");
   ui.Click(kMemoriser);
   EXPECT_EQ(StoredFee("2024-01-08"), "500");
@@ -426,8 +432,8 @@ TEST_F(DlgTarifsTest, FailedWriteKeepsModifyMode) {
 TEST_F(DlgTarifsTest, ModifyOfARowDeletedMeanwhileIsNotReportedAsSaved) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
-  ui.Click(1071);
-  ui.Type(1072, "500");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Ids::IDC_FRAIS_ANTENNE, "500");
   db.Exec("DELETE FROM Tarifs");
   ui.Click(kMemoriser);
   EXPECT_EQ(messages.messages,
@@ -440,6 +446,7 @@ struct OpeningCase {
   const char* name;
   const char* sql;
   QString message;
+  friend void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DlgTarifsOpening : public ::testing::TestWithParam<OpeningCase> {};

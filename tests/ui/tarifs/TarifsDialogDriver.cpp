@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <stdexcept>
 
 CTarif MakeTarif(std::int32_t nrStation, std::int32_t nrVille, COleDateTime start, std::int32_t fee) {
   CTarif t;
@@ -26,36 +27,39 @@ void StoreTarif(const CTarif& tarif) {
 
 TarifsDialogDriver::TarifsDialogDriver() : m_dlg(std::make_unique<CDlgTarifs>()) {
   m_dlg->Create();
-  if (!m_dlg->HasEnded()) m_dlg->show();
+  if (m_dlg->HasEnded()) return;
+  m_dlg->show();
+  m_dlg->activateWindow();
+  if (!QTest::qWaitForWindowActive(m_dlg.get())) throw std::runtime_error("the editor never got the keyboard");
 }
 
-void TarifsDialogDriver::Click(int id) {
-  QTest::mouseClick(m_dlg->GetDlgItem(id), Qt::LeftButton);
-}
+using Ids = res::DlgTarifs;
+
+void TarifsDialogDriver::Click(int id) { QTest::mouseClick(FindControl(*m_dlg, id), Qt::LeftButton); }
 
 // Radio buttons react to clicks on their circle.
 void TarifsDialogDriver::ClickDay(int day) {
-  QWidget* radio = m_dlg->GetDlgItem(IDC_LUNDI + day);
+  QWidget* radio = FindControl(*m_dlg, Ids::IDC_LUNDI + day);
   QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
 }
 
 void TarifsDialogDriver::Type(int id, const QString& digits) {
-  QWidget* edit = m_dlg->GetDlgItem(id);
+  QWidget* edit = FindControl(*m_dlg, id);
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
   QTest::keyClicks(edit, digits);
 }
 
-void TarifsDialogDriver::Key(int id, int key) { QTest::keyClick(m_dlg->GetDlgItem(id), static_cast<Qt::Key>(key)); }
+void TarifsDialogDriver::Key(int id, int key) { QTest::keyClick(FindControl(*m_dlg, id), static_cast<Qt::Key>(key)); }
 
-QString TarifsDialogDriver::Text(int id) const { return m_dlg->Item<QLineEdit>(id)->text(); }
+QString TarifsDialogDriver::Text(int id) const { return FindControl<QLineEdit>(*m_dlg, id)->text(); }
 
-QDate TarifsDialogDriver::Date() const { return m_dlg->Item<QDateEdit>(1003)->date(); }
+QDate TarifsDialogDriver::Date() const { return FindControl<QDateEdit>(*m_dlg, Ids::IDC_DEBUT)->date(); }
 
-bool TarifsDialogDriver::Enabled(int id) const { return m_dlg->GetDlgItem(id)->isEnabled(); }
+bool TarifsDialogDriver::Enabled(int id) const { return FindControl(*m_dlg, id)->isEnabled(); }
 
-bool TarifsDialogDriver::Checked(int id) const { return m_dlg->Item<QAbstractButton>(id)->isChecked(); }
+bool TarifsDialogDriver::Checked(int id) const { return FindControl<QAbstractButton>(*m_dlg, id)->isChecked(); }
 
 std::set<int> TarifsDialogDriver::EnabledIds() const {
   std::set<int> on;
@@ -64,9 +68,50 @@ std::set<int> TarifsDialogDriver::EnabledIds() const {
   return on;
 }
 
+void TarifsDialogDriver::Press(int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = m_dlg->focusWidget();
+  QTest::keyClick(target ? target : m_dlg.get(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void TarifsDialogDriver::TypeKeys(const QString& text) {
+  for (QChar c : text) {
+    QWidget* target = m_dlg->focusWidget();
+    QTest::sendKeyEvent(QTest::Click, target ? target : m_dlg.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+int TarifsDialogDriver::FocusId() const {
+  const QWidget* focus = m_dlg->focusWidget();
+  // The date picker's own edit has the focus for it.
+  while (focus && focus->objectName().isEmpty() && focus->parentWidget() != m_dlg.get()) focus = focus->parentWidget();
+  bool ok = false;
+  const int id = focus ? focus->objectName().toInt(&ok) : -1;
+  return ok ? id : -1;
+}
+
+bool TarifsDialogDriver::TabTo(int id, bool backwards) {
+  for (int i = 0; i < 80 && FocusId() != id; ++i) Press(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  return FocusId() == id;
+}
+
 std::set<int> AllControlIds() {
-  std::set<int> ids = {1, 2, 3};
-  for (int id = 1001; id <= 1072; ++id)
-    if (id != 1004 && id != 1010 && id != 1011 && id != 1012) ids.insert(id);
+  std::set<int> ids = {IDOK,
+                       IDCANCEL,
+                       Ids::IDC_MEMORISER,
+                       Ids::IDC_VILLE,
+                       Ids::IDC_STATION,
+                       Ids::IDC_DEBUT,
+                       Ids::IDC_PREMIER,
+                       Ids::IDC_PRECEDENT,
+                       Ids::IDC_SUIVANT,
+                       Ids::IDC_DERNIER,
+                       Ids::IDC_AJOUTER,
+                       Ids::IDC_MODIFIER,
+                       Ids::IDC_SUPPRIMER_PERIODE,
+                       Ids::IDC_FRAIS_ANTENNE,
+                       Ids::IDC_DUPLIQUER,
+                       Ids::IDC_SUPPRIMER_JOUR};
+  for (int id = Ids::IDC_LUNDI; id <= Ids::IDC_DIMANCHE; ++id) ids.insert(id);
+  for (int s = 0; s < kSlots; ++s) ids.insert(Slot(s));
   return ids;
 }

@@ -1,0 +1,171 @@
+// The main window at the keyboard, and what it and the file dialog show.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "app/AdminApp.h"
+#include "app/AdminDlg.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+// The main window, shown with the keyboard, as the program starts it.
+struct MainWindow {
+  CAdminApp app;
+  CAdminDlg dlg{app.Commands()};
+  MainWindow() {
+    app.SetMainWindow(&dlg);
+    dlg.Create();
+    dlg.show();
+    dlg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dlg)) throw std::runtime_error("the main window never got the keyboard");
+  }
+  // Whatever has the keyboard: an open menu, else the focus, else the active window.
+  static QWidget* KeyboardTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  }
+  // A key as the user's keyboard sends it.
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = KeyboardTarget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+  }
+  static void Type(QChar c) {
+    QWidget* target = KeyboardTarget();
+    ASSERT_NE(target, nullptr);
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+};
+
+// Once the next modal window runs and has the keyboard, does what it is told
+// there (looking for it for at most two seconds).
+void WhenModalRuns(const QWidget& under, std::function<void(QWidget* modal)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(200);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, &under, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if ((!modal || modal == &under) && --*tries > 0) return;
+    timer->stop();
+    timer->deleteLater();
+    if (modal && modal != &under && QTest::qWaitForWindowActive(modal)) act(modal);
+  });
+  timer->start(10);
+}
+
+// The menu used from the keyboard keeps the focus in the menu bar; Escape in
+// the main window must still end it afterwards, as it does at start-up.
+TEST(MainWindowAtTheKeyboard, EscapeEndsItAfterAnEditorWasOpenedAndClosed) {
+  TestDatabase db;
+  MessageRecorder messages;
+  MainWindow main;
+  bool editorSeen = false;
+  WhenModalRuns(main.dlg, [&](QWidget* editor) {
+    editorSeen = editor->windowTitle() == "Villes";
+    MainWindow::Press(Qt::Key_Escape);
+  });
+  MainWindow::Press(Qt::Key_B, Qt::AltModifier);  // "&Base de données"
+  MainWindow::Type(QLatin1Char('v'));             // "&Villes"
+  EXPECT_TRUE(editorSeen);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&main.dlg));  // the keyboard came back
+  EXPECT_TRUE(main.dlg.isVisible());
+  MainWindow::Press(Qt::Key_Escape);
+  EXPECT_FALSE(main.dlg.isVisible());
+  EXPECT_EQ(main.dlg.result(), IDCANCEL);
+}
+
+// Enter on the About box closes the About box only; a key that reaches the
+// main window while the box is open does nothing; Escape afterwards ends it.
+TEST(MainWindowAtTheKeyboard, EnterOnTheAboutBoxClosesOnlyTheAboutBox) {
+  MainWindow main;
+  QString aboutCaption;
+  WhenModalRuns(main.dlg, [&](QWidget* about) {
+    aboutCaption = about->windowTitle();
+    QTest::keyClick(&main.dlg, Qt::Key_Return);  // a late key for the window underneath
+    MainWindow::Press(Qt::Key_Return);           // Enter on the About box
+  });
+  MainWindow::Press(Qt::Key_B, Qt::AltModifier);  // "&Base de données", then two menus to the right: "&?"
+  MainWindow::Press(Qt::Key_Right);
+  MainWindow::Press(Qt::Key_Right);
+  MainWindow::Press(Qt::Key_Return);  // "&A propos de kestrane..."
+  EXPECT_EQ(aboutCaption, "A propos de kestrane");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(main.dlg.isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&main.dlg));
+  MainWindow::Press(Qt::Key_Escape);
+  EXPECT_FALSE(main.dlg.isVisible());
+}
+
+// The window takes the picture's proportions under the menu: the picture
+// fills it to every edge, no margin left empty, no stripe cut off.
+TEST(MainWindowPicture, IsShownWholeToEveryEdge) {
+  CAdminApp app;
+  CAdminDlg dlg(app.Commands());
+  dlg.Create();
+  const QLabel* picture = dlg.findChild<QLabel*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->geometry().top(), dlg.MenuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(picture->geometry().bottom(), dlg.height() - 1);
+  EXPECT_EQ(picture->width(), dlg.width());
+  const QImage image = picture->pixmap().toImage();
+  ASSERT_EQ(image.size(), picture->size() * picture->devicePixelRatioF());
+  // The middle of each edge is picture, not an empty margin.
+  const int w = image.width(), h = image.height();
+  for (const QPoint edge : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+    EXPECT_GT(image.pixelColor(edge).alpha(), 128) << edge.x() << "," << edge.y();
+}
+
+// The file dialog of the imports names the months in French and shows the
+// size, type and date columns whole.
+TEST(OpenFilesDialog, ShowsFrenchDatesAndUncutColumns) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("tarifs_radio_alize_2024.txt"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(123456, 'x'));
+    file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(10, 20)), QFileDevice::FileModificationTime);
+  }
+  std::unique_ptr<QFileDialog> dialog = CreateOpenFilesDialog(nullptr, folder.path());
+  dialog->show();
+  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(view, nullptr);
+  QModelIndex row;
+  for (int i = 0; i < 100 && !row.isValid(); ++i) {
+    QTest::qWait(20);
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r)
+      if (view->model()->index(r, 0, root).data().toString() == QStringLiteral("tarifs_radio_alize_2024.txt"))
+        row = view->model()->index(r, 0, root);
+  }
+  ASSERT_TRUE(row.isValid());
+  EXPECT_EQ(row.siblingAtColumn(3).data().toString(), QStringLiteral("05 mars 2024 10:20"));
+  EXPECT_EQ(row.siblingAtColumn(1).data().toString(), QLocale().formattedDataSize(123456, 1, QLocale::DataSizeTraditionalFormat));
+  QTest::qWait(20);
+  // Each column is at least as wide as its title and as the text of the row.
+  for (int column = 1; column <= 3; ++column) {
+    const QString text = row.siblingAtColumn(column).data().toString();
+    EXPECT_GE(view->header()->sectionSize(column), view->header()->sectionSizeHint(column)) << column;
+    EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(text)) << column;
+  }
+  QLocale::setDefault(previous);
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "platform/Message.h"
 #include "db/Schema.h"
 

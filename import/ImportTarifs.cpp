@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kDefaultFee = 335;
-
 // Keeps m_importing true for the length of one import, whatever way it ends.
 class ImportingScope {
  public:
@@ -98,7 +96,7 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
       if (!in.ReadLine(line)) return FailEndOfFile();
       ReadDayLine(line, day);
     }
-    tarif.FraisAntenne = kDefaultFee;
+    tarif.FraisAntenne = kFraisAntenneParDefaut;
     const bool lastPeriod = period == count - 1;
     if (in.ReadLine(line)) {
       if (!line.empty()) tarif.FraisAntenne = AtoiText(line);

@@ -36,14 +36,21 @@ using CGrilleJour = CGrilleJourT<std::uint32_t>;
 template <class TValue>
 using CSemaine = std::array<CGrilleJourT<TValue>, kDays>;
 
-// Writes the grid in its stored form: exactly 7 × 48 × sizeof(TValue) bytes.
+// Writes the grid in its stored form, exactly 7 × 48 × sizeof(TValue) bytes,
+// into bytes (whose storage an import reuses from one period to the next).
+template <class TValue>
+void PackWeek(const CSemaine<TValue>& week, CByteArray& bytes) {
+  bytes.resize(kDays * kSlots * sizeof(TValue));
+  unsigned char* out = bytes.data();
+  for (const auto& day : week)
+    for (int s = 0; s < kSlots; ++s)
+      for (size_t b = 0; b < sizeof(TValue); ++b) *out++ = static_cast<unsigned char>(day[s] >> (8 * b));
+}
+
 template <class TValue>
 CByteArray PackWeek(const CSemaine<TValue>& week) {
   CByteArray bytes;
-  bytes.reserve(kDays * kSlots * sizeof(TValue));
-  for (const auto& day : week)
-    for (int s = 0; s < kSlots; ++s)
-      for (size_t b = 0; b < sizeof(TValue); ++b) bytes.push_back(static_cast<unsigned char>(day[s] >> (8 * b)));
+  PackWeek(week, bytes);
   return bytes;
 }
 

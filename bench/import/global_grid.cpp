@@ -19,7 +19,7 @@
 
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "import/GlobalTariffCsv.h"
 #include "import/ImportTarifs.h"
 #include "platform/Message.h"

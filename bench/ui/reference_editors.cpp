@@ -21,7 +21,7 @@
 
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "ui/DlgVilles.h"
 #include "db/Schema.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "platform/DaoFilter.h"
 #include "db/Tables.h"
 #include "tests/support/TestDatabase.h"

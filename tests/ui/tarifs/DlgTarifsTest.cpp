@@ -5,7 +5,7 @@
 #include <QDate>
 
 #include "platform/CDao.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "tests/ui/tarifs/TarifsDialogDriver.h"
 #include "tests/support/TestDatabase.h"
 

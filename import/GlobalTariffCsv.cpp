@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,34 +252,53 @@ class CsvReader {
   CKnownNumbers m_known;
 };
 
-// Writes the transfer file in its canonical form through one buffer: a global
-// grid is over a million periods of 336 prices, so numbers are formatted with
-// to_chars straight into the buffer rather than a printf call each.
+// The format coefficients of one station's week: each slot of the 7 × 48
+// points into a short table of the distinct coefficients the station uses
+// (codes are single characters, so there are at most 257).
+struct StationWeek {
+  std::vector<float> coefficients;
+  std::uint16_t slot[kDays][kSlots] = {};
+
+  StationWeek(const GlobalGrid& grid, int station) {
+    for (int d = 0; d < kDays; ++d)
+      for (int t = 0; t < kSlots; ++t) {
+        const float coef =
+            grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)], static_cast<size_t>(kDays * station + d));
+        // Equal bits give equal prices (NaN included), so coefficients are told apart by their bits.
+        const auto same = [&](float known) { return std::bit_cast<std::uint32_t>(known) == std::bit_cast<std::uint32_t>(coef); };
+        const auto found = std::find_if(coefficients.begin(), coefficients.end(), same);
+        slot[d][t] = static_cast<std::uint16_t>(found - coefficients.begin());
+        if (found == coefficients.end()) coefficients.push_back(coef);
+      }
+  }
+};
+
+// Writes the transfer file in its canonical form through one buffer. A global
+// grid is over a million periods of 336 prices, yet one block and period
+// start has only as many distinct prices as its station has coefficients:
+// those are computed and formatted once, and the day lines are put together
+// from their texts.
 class TransferWriter {
  public:
   explicit TransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
 
   bool Write(const GlobalGrid& grid) {
-    float slotCoef[kStations][kDays][kSlots];
-    for (int s = 0; s < kStations; ++s)
-      for (int d = 0; d < kDays; ++d)
-        for (int t = 0; t < kSlots; ++t)
-          slotCoef[s][d][t] = grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)],
-                                                       static_cast<size_t>(kDays * s + d));
     Number(kStations * static_cast<std::int64_t>(grid.cities.size()));
     Char('\n');
+    std::vector<PriceText> prices;
     for (int s = 0; s < kStations; ++s) {
+      const StationWeek week(grid, s);
+      prices.resize(week.coefficients.size());
       for (const City& city : grid.cities) {
         Number(s + 1), Char('\n'), Number(city.nrVille), Char('\n');
         Number(static_cast<std::int64_t>(grid.starts.size())), Char('\n'), Char('\n');
         if (!FlushWhenFull()) return false;
         for (const PeriodStart& start : grid.starts) {
+          for (size_t k = 0; k < prices.size(); ++k)
+            prices[k].Set(SlotPrice(week.coefficients[k], city.basePrice[static_cast<size_t>(s)], start.coefficient));
           Text(start.dateText), Char('\n');
           for (int d = 0; d < kDays; ++d) {
-            for (int t = 0; t < kSlots; ++t) {
-              Number(SlotPrice(slotCoef[s][d][t], city.basePrice[static_cast<size_t>(s)], start.coefficient));
-              Char(t + 1 < kSlots ? '\t' : '\n');
-            }
+            for (int t = 0; t < kSlots; ++t) Price(prices[week.slot[d][t]], t + 1 < kSlots ? '\t' : '\n');
             if (!FlushWhenFull()) return false;
           }
           Char('\n');  // the empty fee line: the loader gives the default fee
@@ -288,11 +309,24 @@ class TransferWriter {
   }
 
  private:
+  // A price formatted once: at most 11 characters ("-2147483648"), copied as
+  // 16 bytes at a time (the buffer's headroom takes the excess).
+  struct PriceText {
+    char text[16] = {};
+    size_t length = 0;
+    void Set(std::int32_t price) { length = static_cast<size_t>(std::to_chars(text, text + sizeof text, price).ptr - text); }
+  };
+
   // A day line is at most 48 × 12 bytes, a block header or date line far less.
   static constexpr size_t kFlushAt = 1 << 16;
   static constexpr size_t kHeadroom = 1 << 12;
 
   void Char(char c) { m_buffer[m_used++] = c; }
+  void Price(const PriceText& price, char separator) {
+    std::memcpy(m_buffer.data() + m_used, price.text, sizeof price.text);
+    m_used += price.length;
+    m_buffer[m_used++] = separator;
+  }
   void Text(const std::string& text) {
     const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes
     text.copy(m_buffer.data() + m_used, n);

@@ -1,6 +1,6 @@
 #include "import/ImportTarifs.h"
 
-#include <cstring>
+#include <ctime>
 
 #include "platform/Message.h"
 #include "import/TextLines.h"
@@ -19,19 +19,24 @@ class ImportingScope {
   bool& m_flag;
 };
 
-// The 48 values of one day line: each value starts at the beginning of the
-// line or after a tab; slots without a value in the line are 0.
-void ReadDayLine(std::string_view line, CGrilleJour& day) {
-  size_t start = 0;
-  int slot = 0;
-  for (; slot < kSlots; ++slot) {
-    day[slot] = static_cast<std::uint32_t>(AtoiText(line.substr(start)));  // the integer's bit pattern
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
+// Today's date, read from the clock at most once a second: a global grid
+// starts thousands of blocks a second, asking the date costs a look at the
+// time zone each time, and the date cannot change within one second.
+class CTodayClock {
+ public:
+  COleDateTime Today() {
+    const std::time_t now = std::time(nullptr);
+    if (now != m_second) {
+      m_today = COleDateTime::Today();
+      m_second = now;
+    }
+    return m_today;
   }
-  for (++slot; slot < kSlots; ++slot) day[slot] = 0;
-}
+
+ private:
+  std::time_t m_second = -1;
+  COleDateTime m_today;
+};
 
 }  // namespace
 
@@ -132,6 +137,8 @@ bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* prog
   const std::int32_t blocks = AtoiText(line);
   if (blocks == 0) return true;
   int shown = -1;
+  CTarif tarif;  // each block's new period, refilled as a new record would be
+  CTodayClock today;
   for (std::int32_t block = 0; block < blocks; ++block) {
     std::int32_t nrStation = 0, nrVille = 0, count = 0;
     // A block without periods is followed by the empty line that the
@@ -139,9 +146,11 @@ bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* prog
     // so): it is skipped here, where an empty line could only read as the
     // unknown station 0.
     if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/true)) return false;
-    CTarif tarif;  // anew per block, as the block's DateFin is the day it is read
+    // Every period sets its start date, grid and fee; what a block's new
+    // record brings of its own is the day the block is read, as DateFin.
     tarif.NrStation = nrStation;
     tarif.NrVille = nrVille;
+    tarif.DateFin = today.Today();
     if (count > 0 && !ReadPeriods(in, tarif, count)) return false;
     // The second half of the bar: 50 + b / (B × 2 %), in single precision as
     // the positions 50, 58, 66, 75, 83, 91 for six blocks show.

@@ -25,14 +25,17 @@
 //   ListFilter(record), SameList(a, b)   the rows of the record's list
 //   Start(record), Start(binding)        the start date telling them apart
 // With the list part, the writer reads the start dates of a list once, when
-// the input reaches it, and looks a row up by its key filter only when its
-// start date is among them or was written since. Most rows of a large import
-// are new, and each lookup costs a statement; nobody else can add a row while
-// the file is held, so a start date that is not there cannot be found.
+// the input reaches it (a list it has not written to in a table that was
+// empty when it took the file has none), and looks a row up by its key filter
+// only when its start date is among them or was written since. Most rows of a
+// large import are new, and each lookup costs a statement; nobody else can add
+// a row while the file is held, so a start date that is not there cannot be
+// found.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -93,6 +96,7 @@ class CBatchWriter {
       ReportDaoError(e);
       return false;
     }
+    if (m_group.capacity() == 0) m_group.reserve(m_rowsPerCommit);  // records are large: never copied twice
     m_group.push_back(record);  // kept for a replay until the group is committed
     try {
       WriteRow(m_group.back());
@@ -128,6 +132,7 @@ class CBatchWriter {
     OpenDatabase(*m_db, Access::Write, m_file);
     m_rs = std::make_unique<TBinding>(m_db.get());
     m_rs->Open();
+    m_tableWasEmpty = m_rs->IsEOF();
     m_db->BeginTrans();
   }
 
@@ -140,6 +145,7 @@ class CBatchWriter {
     m_group.clear();
     m_list.reset();
     m_listStarts.clear();
+    m_listsSeen.clear();
   }
 
   // Commits the open group. When the commit fails, the group is written again
@@ -215,11 +221,18 @@ class CBatchWriter {
     }
   }
 
+  // Reads the start dates of the record's list. A table that was empty when
+  // the file was taken holds only the lists this writer has reached, so a
+  // list reached for the first time is known to be empty without a look.
   void ReadListStarts(const TRecord& record) {
     m_list.reset();
     m_listStarts.clear();
     const CString filter = TRows::ListFilter(record);
-    for (bool found = m_rs->FindFirst(filter); found; found = m_rs->FindNext(filter)) NoteStart(TRows::Start(*m_rs));
+    // Lists are told apart by a hash of their filter: two lists that share
+    // one only cost a look at the table that was not needed.
+    const bool firstVisit = m_tableWasEmpty && m_listsSeen.insert(std::hash<std::string>()(filter.Ansi())).second;
+    if (!firstVisit)
+      for (bool found = m_rs->FindFirst(filter); found; found = m_rs->FindNext(filter)) NoteStart(TRows::Start(*m_rs));
     m_list = record;
   }
 
@@ -239,4 +252,6 @@ class CBatchWriter {
   std::vector<TRecord> m_group;  // the rows written since the last commit, in input order
   std::optional<TRecord> m_list;  // a record of the list whose start dates m_listStarts holds
   std::unordered_set<std::int64_t> m_listStarts;
+  bool m_tableWasEmpty = false;
+  std::unordered_set<size_t> m_listsSeen;
 };

@@ -77,6 +77,20 @@ TEST(CBatchWriter, ReplacesTheFirstRowOfItsKeyInPlaceOrAddsOne) {
             COleDateTime::Today().ToIso() + " 1344");
 }
 
+// In a table that was empty when the writer took the file, a list it comes
+// back to holds what it wrote there before.
+TEST(CBatchWriter, AListReachedAgainInAnEmptyTableStillFindsItsRows) {
+  TestDatabase db;
+  CTarifWriter writer(kDatabaseFile, /*rowsPerCommit=*/2);
+  CTarif other = Period(1);
+  other.NrVille = 3;
+  CTarif again = Period(0);
+  again.FraisAntenne = 5;
+  for (const CTarif& t : {Period(0), other, Period(2), again}) ASSERT_TRUE(writer.Write(t));
+  ASSERT_TRUE(writer.Finish());
+  EXPECT_EQ(Fees(db), "5,1,2");
+}
+
 TEST(CBatchWriter, ReleasesTheFileAtFinishAndWritesAgainAfterwards) {
   TestDatabase db;
   CTarifWriter writer;

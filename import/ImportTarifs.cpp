@@ -8,12 +8,12 @@
 namespace {
 
 // Keeps m_importing true for the length of one import, whatever way it ends.
-class ImportingScope {
+class CImportingScope {
  public:
-  explicit ImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~ImportingScope() { m_flag = false; }
-  ImportingScope(const ImportingScope&) = delete;
-  ImportingScope& operator=(const ImportingScope&) = delete;
+  explicit CImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~CImportingScope() { m_flag = false; }
+  CImportingScope(const CImportingScope&) = delete;
+  CImportingScope& operator=(const CImportingScope&) = delete;
 
  private:
   bool& m_flag;
@@ -114,7 +114,7 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
 }
 
 bool CImportTarifs::ImportTransferFile(const CString& path) {
-  ImportingScope importing(m_importing);
+  CImportingScope importing(m_importing);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
   if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
@@ -128,7 +128,7 @@ bool CImportTarifs::ImportTransferFile(const CString& path) {
 }
 
 bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* progress) {
-  ImportingScope importing(m_importing);
+  CImportingScope importing(m_importing);
   m_known = CKnownNumbers();
   CLineReader in;
   if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");

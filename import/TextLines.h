@@ -2,9 +2,9 @@
 // Reading the imported text files: line by line, and numbers the way the C
 // library's atoi and atof read them, but never beyond the text they are given.
 //
-// Files come from Windows: lines end with CR LF, a bare LF also ends a line,
-// and a last line without an end is still a line. The line end is not part of
-// the line.
+// The files our users receive end their lines with CR LF; a bare LF also
+// ends a line, and a last line without an end is still a line. The line end
+// is not part of the line.
 
 #include <cstdint>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "bench/BenchUtil.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "platform/DaoFilter.h"
 #include "db/Schema.h"
 #include "model/Tarif.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "platform/Message.h"
 #include "db/Schema.h"
 #include "tests/support/RawDatabase.h"

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,9 @@ constexpr int kMaxDates = 700;
 // Format coefficients by code. Codes are one character, or empty for a format
 // line with no characters; when a code is defined twice the last one counts,
 // and a code nobody defines weighs 1.
-class FormatTable {
+class CFormatTable {
  public:
-  FormatTable() {
+  CFormatTable() {
     m_coef.fill(1.0f);
   }
   void Define(std::string_view code, float coefficient) {
@@ -40,27 +42,27 @@ class FormatTable {
   std::array<float, 257> m_coef{};
 };
 
-struct Period {
+struct CSeasonPeriod {
   std::string name;
   float coefficient = 0;
 };
 
-struct PeriodStart {
+struct CPeriodStart {
   std::string dateText;  // "%2d/%2d/%4d", as the transfer file carries it
   float coefficient = 0;
 };
 
-struct City {
+struct CCity {
   std::int32_t nrVille = 0;
   std::array<std::int32_t, kStations> basePrice{};  // whole Euros
 };
 
-struct GlobalGrid {
-  FormatTable formats;
+struct CGlobalGrid {
+  CFormatTable formats;
   std::array<std::string, kSlots> slotStrings;  // slot t: 21 codes, station-major then day
-  std::vector<Period> periods;
-  std::vector<PeriodStart> starts;
-  std::vector<City> cities;
+  std::vector<CSeasonPeriod> periods;
+  std::vector<CPeriodStart> starts;
+  std::vector<CCity> cities;
 };
 
 // trunc(format × base × 100 × period + 0.5), multiplied in that order in double
@@ -86,13 +88,13 @@ CString WithNumber(const char* utf8, int number, const char* after = "") {
   return CString(utf8) + CString::Formatted("%d", number) + CString(after);
 }
 
-// Reads the CSV zone by zone into a GlobalGrid. Each zone's check, when it
+// Reads the CSV zone by zone into a CGlobalGrid. Each zone's check, when it
 // fails, shows its message (some have none) and ends the conversion.
-class CsvReader {
+class CCsvReader {
  public:
-  CsvReader(CLineReader& in, IImportProgress* progress) : m_in(in), m_progress(progress) {}
+  CCsvReader(CLineReader& in, IImportProgress* progress) : m_in(in), m_progress(progress) {}
 
-  bool Read(GlobalGrid& grid) {
+  bool Read(CGlobalGrid& grid) {
     return ReadHeader() && ReadFormats(grid) && Skip() && Progress(5) && Skip() && ReadSlots(grid) && Skip() &&
            Progress(10) && ReadPeriods(grid) && Skip() && Progress(15) && ReadDates(grid) && Skip() && Progress(20) &&
            ReadCities(grid) && Progress(30);
@@ -114,7 +116,7 @@ class CsvReader {
   }
 
   // A count below 0 reads no line, like 0.
-  bool ReadFormats(GlobalGrid& grid) {
+  bool ReadFormats(CGlobalGrid& grid) {
     if (!Next()) return Fail("Erreur formats JN/TH");
     const std::int32_t count = AtoiText(m_line);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -131,7 +133,7 @@ class CsvReader {
   // semicolons, fill two half-hours each, and lines past the 24th (which would
   // fall beyond the 48 slots) are read but unused. Other durations leave every
   // slot without a code.
-  bool ReadSlots(GlobalGrid& grid) {
+  bool ReadSlots(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque Nb tranches horaires");
     const std::int32_t count = AtoiText(m_line);
     if (count < 1 || count > kSlots) return Fail("Erreur Nb tranches horaires");
@@ -153,14 +155,14 @@ class CsvReader {
     return true;
   }
 
-  bool ReadPeriods(GlobalGrid& grid) {
+  bool ReadPeriods(CGlobalGrid& grid) {
     if (!Next()) return Fail("Erreur zone periode");
     const std::int32_t count = AtoiText(m_line);
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Erreur zone periode JN/TH");
       const std::string line = CommasToPeriods(m_line);
       const size_t semi = line.find(';');
-      Period period;
+      CSeasonPeriod period;
       if (semi == std::string::npos) {
         period.coefficient = AtofText(line);
       } else {
@@ -172,13 +174,13 @@ class CsvReader {
     return true;
   }
 
-  const Period* FindPeriod(const GlobalGrid& grid, std::string_view name) const {
-    for (const Period& p : grid.periods)
+  const CSeasonPeriod* FindPeriod(const CGlobalGrid& grid, std::string_view name) const {
+    for (const CSeasonPeriod& p : grid.periods)
       if (p.name == name) return &p;
     return nullptr;
   }
 
-  bool ReadDates(GlobalGrid& grid) {
+  bool ReadDates(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque nombre de dates");
     const std::int32_t count = AtoiText(m_line);
     if (count < 0 || count > kMaxDates) return Fail("Nombre de dates erroné");
@@ -192,7 +194,7 @@ class CsvReader {
       const std::int32_t year = AtoiText(m_line.substr(6, 4));
       const size_t semi = m_line.find(';');
       if (semi == std::string_view::npos || semi == 0) return Fail("Ligne date incorrecte");
-      const Period* period = FindPeriod(grid, m_line.substr(semi + 1));
+      const CSeasonPeriod* period = FindPeriod(grid, m_line.substr(semi + 1));
       if (!period || period->coefficient == -1.0f)
         return Fail(CString("Coefficient période incorrecte / ") + CString::FromAnsi(m_line));
       if (period->coefficient != lastCoefficient) {
@@ -207,7 +209,7 @@ class CsvReader {
 
   // The count is not trusted to size the table: a line that is not there ends
   // the zone with a message long before memory would run out.
-  bool ReadCities(GlobalGrid& grid) {
+  bool ReadCities(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque nombre de ville");
     const std::int32_t count = AtoiText(m_line);
     if (count <= 0) return Fail("Nombre de villes erroné");
@@ -215,7 +217,7 @@ class CsvReader {
       if (!Next()) return Fail(WithNumber("Manque infos tarif ville n° ", k));
       const size_t semi = m_line.find(';');
       if (semi == 0) return Fail(WithNumber("Ligne ville ", k, " incorrecte"));
-      City city;
+      CCity city;
       city.nrVille = semi == std::string_view::npos ? 0 : AtoiText(m_line.substr(0, semi));
       switch (m_known.FindVille(city.nrVille)) {
         case Lookup::LoadFailed: return false;  // the city list has shown its error
@@ -231,7 +233,7 @@ class CsvReader {
 
   // The three cells after the name; an empty or missing cell is 0, and cells
   // after the third are ignored.
-  void ReadBasePrices(size_t firstSemi, City& city) const {
+  void ReadBasePrices(size_t firstSemi, CCity& city) const {
     if (firstSemi == std::string_view::npos) return;
     const size_t second = m_line.find(';', firstSemi + 1);
     if (second == std::string_view::npos) return;
@@ -250,34 +252,53 @@ class CsvReader {
   CKnownNumbers m_known;
 };
 
-// Writes the transfer file in its canonical form through one buffer: a global
-// grid is over a million periods of 336 prices, so numbers are formatted with
-// to_chars straight into the buffer rather than a printf call each.
-class TransferWriter {
- public:
-  explicit TransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
+// The format coefficients of one station's week: each slot of the 7 × 48
+// points into a short table of the distinct coefficients the station uses
+// (codes are single characters, so there are at most 257).
+struct CStationWeek {
+  std::vector<float> coefficients;
+  std::uint16_t slot[kDays][kSlots] = {};
 
-  bool Write(const GlobalGrid& grid) {
-    float slotCoef[kStations][kDays][kSlots];
-    for (int s = 0; s < kStations; ++s)
-      for (int d = 0; d < kDays; ++d)
-        for (int t = 0; t < kSlots; ++t)
-          slotCoef[s][d][t] = grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)],
-                                                       static_cast<size_t>(kDays * s + d));
+  CStationWeek(const CGlobalGrid& grid, int station) {
+    for (int d = 0; d < kDays; ++d)
+      for (int t = 0; t < kSlots; ++t) {
+        const float coef =
+            grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)], static_cast<size_t>(kDays * station + d));
+        // Equal bits give equal prices (NaN included), so coefficients are told apart by their bits.
+        const auto same = [&](float known) { return std::bit_cast<std::uint32_t>(known) == std::bit_cast<std::uint32_t>(coef); };
+        const auto found = std::find_if(coefficients.begin(), coefficients.end(), same);
+        slot[d][t] = static_cast<std::uint16_t>(found - coefficients.begin());
+        if (found == coefficients.end()) coefficients.push_back(coef);
+      }
+  }
+};
+
+// Writes the transfer file in its canonical form through one buffer. A global
+// grid is over a million periods of 336 prices, yet one block and period
+// start has only as many distinct prices as its station has coefficients:
+// those are computed and formatted once, and the day lines are put together
+// from their texts.
+class CTransferWriter {
+ public:
+  explicit CTransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
+
+  bool Write(const CGlobalGrid& grid) {
     Number(kStations * static_cast<std::int64_t>(grid.cities.size()));
     Char('\n');
+    std::vector<CPriceText> prices;
     for (int s = 0; s < kStations; ++s) {
-      for (const City& city : grid.cities) {
+      const CStationWeek week(grid, s);
+      prices.resize(week.coefficients.size());
+      for (const CCity& city : grid.cities) {
         Number(s + 1), Char('\n'), Number(city.nrVille), Char('\n');
         Number(static_cast<std::int64_t>(grid.starts.size())), Char('\n'), Char('\n');
         if (!FlushWhenFull()) return false;
-        for (const PeriodStart& start : grid.starts) {
+        for (const CPeriodStart& start : grid.starts) {
+          for (size_t k = 0; k < prices.size(); ++k)
+            prices[k].Set(SlotPrice(week.coefficients[k], city.basePrice[static_cast<size_t>(s)], start.coefficient));
           Text(start.dateText), Char('\n');
           for (int d = 0; d < kDays; ++d) {
-            for (int t = 0; t < kSlots; ++t) {
-              Number(SlotPrice(slotCoef[s][d][t], city.basePrice[static_cast<size_t>(s)], start.coefficient));
-              Char(t + 1 < kSlots ? '\t' : '\n');
-            }
+            for (int t = 0; t < kSlots; ++t) Price(prices[week.slot[d][t]], t + 1 < kSlots ? '\t' : '\n');
             if (!FlushWhenFull()) return false;
           }
           Char('\n');  // the empty fee line: the loader gives the default fee
@@ -288,11 +309,24 @@ class TransferWriter {
   }
 
  private:
+  // A price formatted once: at most 11 characters ("-2147483648"), copied as
+  // 16 bytes at a time (the buffer's headroom takes the excess).
+  struct CPriceText {
+    char text[16] = {};
+    size_t length = 0;
+    void Set(std::int32_t price) { length = static_cast<size_t>(std::to_chars(text, text + sizeof text, price).ptr - text); }
+  };
+
   // A day line is at most 48 × 12 bytes, a block header or date line far less.
   static constexpr size_t kFlushAt = 1 << 16;
   static constexpr size_t kHeadroom = 1 << 12;
 
   void Char(char c) { m_buffer[m_used++] = c; }
+  void Price(const CPriceText& price, char separator) {
+    std::memcpy(m_buffer.data() + m_used, price.text, sizeof price.text);
+    m_used += price.length;
+    m_buffer[m_used++] = separator;
+  }
   void Text(const std::string& text) {
     const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes
     text.copy(m_buffer.data() + m_used, n);
@@ -314,11 +348,11 @@ class TransferWriter {
   size_t m_used = 0;
 };
 
-bool WriteTransferFile(const GlobalGrid& grid, const CString& path) {
+bool WriteTransferFile(const CGlobalGrid& grid, const CString& path) {
   const CString failure = CString("Impossible de créer le fichier de transfert ") + path;
   std::FILE* file = std::fopen(path.ToUtf8().c_str(), "wb");
   if (!file) return Fail(failure);
-  const bool written = TransferWriter(file).Write(grid);
+  const bool written = CTransferWriter(file).Write(grid);
   // A full disk must not pass for a complete file: the loader would take a
   // truncated grid for the whole of it.
   const bool closed = std::fclose(file) == 0;
@@ -329,11 +363,11 @@ bool WriteTransferFile(const GlobalGrid& grid, const CString& path) {
 
 bool ConvertGlobalTariffCsv(const CString& csvPath, CString& outPath, IImportProgress* progress) {
   if (csvPath.GetLength() < 3 || !(csvPath.Right(3) == CString("csv"))) return Fail("Fichier non csv !!!");
-  GlobalGrid grid;
+  CGlobalGrid grid;
   {
     CLineReader in;
     if (!in.Open(csvPath)) return Fail("Ouverture du fichier impossible!");
-    if (!CsvReader(in, progress).Read(grid)) return false;
+    if (!CCsvReader(in, progress).Read(grid)) return false;
   }
   outPath = csvPath.Left(csvPath.GetLength() - 3) + CString("txt");
   if (!WriteTransferFile(grid, outPath)) return false;

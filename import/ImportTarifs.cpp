@@ -1,39 +1,42 @@
 #include "import/ImportTarifs.h"
 
-#include <cstring>
+#include <ctime>
 
 #include "platform/Message.h"
 #include "import/TextLines.h"
 
 namespace {
 
-constexpr std::int32_t kDefaultFee = 335;
-
 // Keeps m_importing true for the length of one import, whatever way it ends.
-class ImportingScope {
+class CImportingScope {
  public:
-  explicit ImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~ImportingScope() { m_flag = false; }
-  ImportingScope(const ImportingScope&) = delete;
-  ImportingScope& operator=(const ImportingScope&) = delete;
+  explicit CImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~CImportingScope() { m_flag = false; }
+  CImportingScope(const CImportingScope&) = delete;
+  CImportingScope& operator=(const CImportingScope&) = delete;
 
  private:
   bool& m_flag;
 };
 
-// The 48 values of one day line: each value starts at the beginning of the
-// line or after a tab; slots without a value in the line are 0.
-void ReadDayLine(std::string_view line, CGrilleJour& day) {
-  size_t start = 0;
-  int slot = 0;
-  for (; slot < kSlots; ++slot) {
-    day[slot] = static_cast<std::uint32_t>(AtoiText(line.substr(start)));  // the integer's bit pattern
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
+// Today's date, read from the clock at most once a second: a global grid
+// starts thousands of blocks a second, asking the date costs a look at the
+// time zone each time, and the date cannot change within one second.
+class CTodayClock {
+ public:
+  COleDateTime Today() {
+    const std::time_t now = std::time(nullptr);
+    if (now != m_second) {
+      m_today = COleDateTime::Today();
+      m_second = now;
+    }
+    return m_today;
   }
-  for (++slot; slot < kSlots; ++slot) day[slot] = 0;
-}
+
+ private:
+  std::time_t m_second = -1;
+  COleDateTime m_today;
+};
 
 }  // namespace
 
@@ -98,7 +101,7 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
       if (!in.ReadLine(line)) return FailEndOfFile();
       ReadDayLine(line, day);
     }
-    tarif.FraisAntenne = kDefaultFee;
+    tarif.FraisAntenne = kFraisAntenneParDefaut;
     const bool lastPeriod = period == count - 1;
     if (in.ReadLine(line)) {
       if (!line.empty()) tarif.FraisAntenne = AtoiText(line);
@@ -111,7 +114,7 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
 }
 
 bool CImportTarifs::ImportTransferFile(const CString& path) {
-  ImportingScope importing(m_importing);
+  CImportingScope importing(m_importing);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
   if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
@@ -125,7 +128,7 @@ bool CImportTarifs::ImportTransferFile(const CString& path) {
 }
 
 bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* progress) {
-  ImportingScope importing(m_importing);
+  CImportingScope importing(m_importing);
   m_known = CKnownNumbers();
   CLineReader in;
   if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
@@ -134,6 +137,8 @@ bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* prog
   const std::int32_t blocks = AtoiText(line);
   if (blocks == 0) return true;
   int shown = -1;
+  CTarif tarif;  // each block's new period, refilled as a new record would be
+  CTodayClock today;
   for (std::int32_t block = 0; block < blocks; ++block) {
     std::int32_t nrStation = 0, nrVille = 0, count = 0;
     // A block without periods is followed by the empty line that the
@@ -141,9 +146,11 @@ bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* prog
     // so): it is skipped here, where an empty line could only read as the
     // unknown station 0.
     if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/true)) return false;
-    CTarif tarif;  // anew per block, as the block's DateFin is the day it is read
+    // Every period sets its start date, grid and fee; what a block's new
+    // record brings of its own is the day the block is read, as DateFin.
     tarif.NrStation = nrStation;
     tarif.NrVille = nrVille;
+    tarif.DateFin = today.Today();
     if (count > 0 && !ReadPeriods(in, tarif, count)) return false;
     // The second half of the bar: 50 + b / (B × 2 %), in single precision as
     // the positions 50, 58, 66, 75, 83, 91 for six blocks show.

@@ -20,7 +20,6 @@
 #include "import/ImportProgress.h"
 #include "import/KnownNumbers.h"
 #include "model/Tarif.h"
-#include "import/TarifWriter.h"
 
 class CLineReader;
 

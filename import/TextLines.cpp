@@ -3,14 +3,15 @@
 #include <locale.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 CLineReader::~CLineReader() {
   if (m_file) std::fclose(m_file);
-  std::free(m_buffer);
 }
 
 bool CLineReader::Open(const CString& path) {
@@ -18,16 +19,42 @@ bool CLineReader::Open(const CString& path) {
   return m_file != nullptr;
 }
 
+bool CLineReader::Fill() {
+  constexpr size_t kBlock = 1 << 18;
+  // Keep the unread part, at the front; grow only for a line longer than a block.
+  if (m_next > 0) {
+    std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_end),
+              m_buffer.begin());
+    m_end -= m_next;
+    m_next = 0;
+  }
+  if (m_buffer.size() - m_end < kBlock) m_buffer.resize(m_end + kBlock);
+  const size_t read = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  m_end += read;
+  return read > 0;
+}
+
 bool CLineReader::ReadLine(std::string_view& line) {
   if (!m_file) return false;
-  const ssize_t length = getline(&m_buffer, &m_capacity, m_file);
-  if (length < 0) return false;
-  size_t n = static_cast<size_t>(length);
-  if (n > 0 && m_buffer[n - 1] == '\n') {
-    --n;
-    if (n > 0 && m_buffer[n - 1] == '\r') --n;
+  size_t searched = m_next;  // where the search for the line end goes on after a Fill
+  for (;;) {
+    const char* begin = m_buffer.data() + m_next;
+    const auto* lf =
+        searched < m_end ? static_cast<const char*>(std::memchr(m_buffer.data() + searched, '\n', m_end - searched)) : nullptr;
+    if (lf) {
+      size_t n = static_cast<size_t>(lf - begin);
+      m_next += n + 1;
+      if (n > 0 && begin[n - 1] == '\r') --n;
+      line = std::string_view(begin, n);
+      return true;
+    }
+    searched = m_end - m_next;  // Fill moves the unread part to the front
+    if (!Fill()) break;
   }
-  line = std::string_view(m_buffer, n);
+  // A last line without a line end is still a line (its CR, if any, stays).
+  if (m_next == m_end) return false;
+  line = std::string_view(m_buffer.data() + m_next, m_end - m_next);
+  m_next = m_end;
   return true;
 }
 
@@ -66,4 +93,29 @@ std::string CommasToPeriods(std::string_view text) {
   for (char& c : copy)
     if (c == ',') c = '.';
   return copy;
+}
+
+void ReadDayLine(std::string_view line, CGrilleJour& day) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  int slot = 0;
+  for (; slot < kSlots; ++slot) {
+    constexpr std::ptrdiff_t kSafeDigits = 9;  // no int32 overflow, no saturation to mind
+    const char* const stop = end - at > kSafeDigits ? at + kSafeDigits : end;
+    const char* digit = at;
+    std::uint32_t value = 0;
+    for (unsigned d; digit < stop && (d = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) value = value * 10 + d;
+    if (digit > at && (digit == end || *digit == '\t')) {
+      day[slot] = value;
+      if (digit == end) break;
+      at = digit + 1;
+      continue;
+    }
+    const std::string_view rest(at, static_cast<size_t>(end - at));
+    day[slot] = static_cast<std::uint32_t>(AtoiText(rest));  // the integer's bit pattern
+    const size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) break;
+    at += tab + 1;
+  }
+  for (++slot; slot < kSlots; ++slot) day[slot] = 0;
 }

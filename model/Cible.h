@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "db/RecordStore.h"
 #include "db/Tables.h"
+#include "model/RecordStore.h"
 
 class CCible {
  public:
@@ -23,7 +23,6 @@ class CCible {
   bool operator<(const CCible& other) const { return Libelle < other.Libelle; }
 };
 
-class CCibleList : public CNumberedStore<CCible, CTblCibles, /*kSorted=*/true> {
- protected:
-  void FillRow(CTblCibles& rs, const CCible& cible) const override { rs.FromCible(cible); }
-};
+using CCibleRows = CNumberedRows<CCible, CTblCibles, &CTblCibles::FromCible>;
+
+class CCibleList : public CNumberedStore<CCibleRows, /*kSorted=*/true> {};

@@ -8,8 +8,10 @@
 // little-endian (4 bytes per slot for tariffs: 1344 bytes; 2 for GRP: 672).
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/CByteArray.h"
 
@@ -23,6 +25,8 @@ class CGrilleJourT {
   TValue& operator[](int slot) { return m_values[static_cast<size_t>(slot)]; }
   const TValue& operator[](int slot) const { return m_values[static_cast<size_t>(slot)]; }
   int GetSize() const { return kSlots; }
+  const TValue* data() const { return m_values.data(); }
+  TValue* data() { return m_values.data(); }
   void Clear() { m_values.fill(0); }
   bool operator==(const CGrilleJourT&) const = default;
 
@@ -36,14 +40,29 @@ using CGrilleJour = CGrilleJourT<std::uint32_t>;
 template <class TValue>
 using CSemaine = std::array<CGrilleJourT<TValue>, kDays>;
 
-// Writes the grid in its stored form: exactly 7 × 48 × sizeof(TValue) bytes.
+// Writes the grid in its stored form, exactly 7 × 48 × sizeof(TValue) bytes,
+// into bytes (whose storage an import reuses from one period to the next).
+// On a little-endian machine a day row in memory already is its stored form.
+template <class TValue>
+void PackWeek(const CSemaine<TValue>& week, CByteArray& bytes) {
+  constexpr size_t kDayBytes = kSlots * sizeof(TValue);
+  bytes.resize(kDays * kDayBytes);
+  unsigned char* out = bytes.data();
+  for (const auto& day : week) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, day.data(), kDayBytes);
+      out += kDayBytes;
+    } else {
+      for (int s = 0; s < kSlots; ++s)
+        for (size_t b = 0; b < sizeof(TValue); ++b) *out++ = static_cast<unsigned char>(day[s] >> (8 * b));
+    }
+  }
+}
+
 template <class TValue>
 CByteArray PackWeek(const CSemaine<TValue>& week) {
   CByteArray bytes;
-  bytes.reserve(kDays * kSlots * sizeof(TValue));
-  for (const auto& day : week)
-    for (int s = 0; s < kSlots; ++s)
-      for (size_t b = 0; b < sizeof(TValue); ++b) bytes.push_back(static_cast<unsigned char>(day[s] >> (8 * b)));
+  PackWeek(week, bytes);
   return bytes;
 }
 

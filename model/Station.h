@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "db/RecordStore.h"
 #include "db/Tables.h"
+#include "model/RecordStore.h"
 
 class CStation {
  public:
@@ -23,7 +23,6 @@ class CStation {
   void FromRecordset(const CTblStations& rs);
 };
 
-class CStationList : public CNumberedStore<CStation, CTblStations, /*kSorted=*/false> {
- protected:
-  void FillRow(CTblStations& rs, const CStation& station) const override { rs.FromStation(station); }
-};
+using CStationRows = CNumberedRows<CStation, CTblStations, &CTblStations::FromStation>;
+
+class CStationList : public CNumberedStore<CStationRows, /*kSorted=*/false> {};

@@ -24,12 +24,33 @@ void CTblTarifs::FromTarif(const CTarif& tarif) {
   m_DateFin = tarif.DateFin.DatePart();
   m_NrVille = tarif.NrVille;
   m_NrStation = tarif.NrStation;
-  m_Binary = PackWeek(tarif.Grille);
+  PackWeek(tarif.Grille, m_Binary);
   m_FraisAntenne = static_cast<std::int16_t>(tarif.FraisAntenne & 0xFFFF);  // the column holds 16 bits
 }
 
+namespace {
+
+// Each key filter is written once; the stores and the imports build them here.
+CString KeyFilter(const char* format, const CTarif& tarif) {
+  return CString::Formatted(format, tarif.NrStation, tarif.NrVille, DaoDateLiteral(tarif.DateDebut).c_str());
+}
+
+}  // namespace
+
+CString CTarifRows::Filter(const CTarif& tarif) {
+  return KeyFilter("NrStation = %d AND NrVille = %d AND DateDebut = %s", tarif);
+}
+
+CString CTarifRows::DeleteFilter(const CTarif& tarif) {
+  return KeyFilter("NrStation= %d AND NrVille = %d AND DateDebut = %s", tarif);
+}
+
+CString CTarifRows::ListFilter(std::int32_t nrStation, std::int32_t nrVille) {
+  return CString::Formatted("NrStation = %d AND NrVille = %d", nrStation, nrVille);
+}
+
 bool CTarifList::Load(std::int32_t nrStation, std::int32_t nrVille) {
-  const CString filter = CString::Formatted("NrStation = %d AND NrVille = %d", nrStation, nrVille);
+  const CString filter = CTarifRows::ListFilter(nrStation, nrVille);
   return LoadRows(&filter);
 }
 
@@ -41,18 +62,9 @@ bool CTarifList::Add(const CTarif& tarif) {
 // Rows are found by the key the entry is stored under, not the key of the
 // changed period: a moved start date still finds its row by the old date.
 bool CTarifList::Modify(const CTarif& tarif, int index) {
-  const CTarif& stored = GetAt(index);
-  return ModifyRow(tarif,
-                   index,
-                   CString::Formatted("NrStation = %d AND NrVille = %d AND DateDebut = %s", stored.NrStation,
-                                      stored.NrVille, DaoDateLiteral(stored.DateDebut).c_str()),
-                   /*sortAfter=*/false);
+  return ModifyRow(tarif, index, CTarifRows::Filter(GetAt(index)), /*sortAfter=*/false);
 }
 
 bool CTarifList::Delete(int index) {
-  const CTarif& stored = GetAt(index);
-  return DeleteRow(index,
-                   CString::Formatted("NrStation= %d AND NrVille = %d AND DateDebut = %s", stored.NrStation,
-                                      stored.NrVille, DaoDateLiteral(stored.DateDebut).c_str()),
-                   /*sortAfter=*/false);
+  return DeleteRow(index, CTarifRows::DeleteFilter(GetAt(index)), /*sortAfter=*/false);
 }

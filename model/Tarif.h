@@ -5,11 +5,16 @@
 
 #include <cstdint>
 
-#include "model/GrilleJour.h"
-#include "db/RecordStore.h"
 #include "db/Tables.h"
+#include "model/BatchWriter.h"
+#include "model/GrilleJour.h"
+#include "model/RecordStore.h"
 
 inline constexpr int kTarifGridBytes = kDays * kSlots * 4;  // 1344
+
+// The fee of a period that names none: an import's empty or missing fee
+// line, and the editor's fee for a station and city without any period.
+inline constexpr std::int32_t kFraisAntenneParDefaut = 335;
 
 class CTarif {
  public:
@@ -27,9 +32,27 @@ class CTarif {
   bool operator<(const CTarif& other) const;
 };
 
+// How periods are stored in table Tarifs and which row a period replaces: the
+// periods of one station and city form a list (what CTarifList::Load reads),
+// in which the start date tells them apart.
+struct CTarifRows {
+  using Record = CTarif;
+  using Binding = CTblTarifs;
+  static void Fill(CTblTarifs& rs, const CTarif& tarif) { rs.FromTarif(tarif); }
+  // The row of the period, by station, city and start date (Modify, the imports).
+  static CString Filter(const CTarif& tarif);
+  // The same row as Delete has always written it, without a blank before the first '='.
+  static CString DeleteFilter(const CTarif& tarif);
+  static CString ListFilter(std::int32_t nrStation, std::int32_t nrVille);
+  static CString ListFilter(const CTarif& tarif) { return ListFilter(tarif.NrStation, tarif.NrVille); }
+  static bool SameList(const CTarif& a, const CTarif& b) { return a.NrStation == b.NrStation && a.NrVille == b.NrVille; }
+  static const COleDateTime& Start(const CTarif& tarif) { return tarif.DateDebut; }
+  static const COleDateTime& Start(const CTblTarifs& rs) { return rs.m_DateDebut; }
+};
+
 // The periods of one station and city, sorted by start date at Load; added
 // periods stand last until the next Load.
-class CTarifList : public CRecordStore<CTarif, CTblTarifs> {
+class CTarifList : public CRecordStore<CTarifRows> {
  public:
   bool Load(std::int32_t nrStation, std::int32_t nrVille);
   bool Add(const CTarif& tarif);
@@ -37,6 +60,8 @@ class CTarifList : public CRecordStore<CTarif, CTblTarifs> {
   bool Delete(int index);
 
  protected:
-  void FillRow(CTblTarifs& rs, const CTarif& tarif) const override { rs.FromTarif(tarif); }
   void SortList() override { SortByRecordOrder(); }
 };
+
+// Where the tariff imports write: replace-or-add by station, city and start date.
+using CTarifWriter = CBatchWriter<CTarifRows>;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "db/RecordStore.h"
 #include "db/Tables.h"
+#include "model/RecordStore.h"
 
 class CVille {
  public:
@@ -26,7 +26,6 @@ class CVille {
   bool operator<(const CVille& other) const { return Libelle < other.Libelle; }
 };
 
-class CVilleList : public CNumberedStore<CVille, CTblVilles, /*kSorted=*/true> {
- protected:
-  void FillRow(CTblVilles& rs, const CVille& ville) const override { rs.FromVille(ville); }
-};
+using CVilleRows = CNumberedRows<CVille, CTblVilles, &CTblVilles::FromVille>;
+
+class CVilleList : public CNumberedStore<CVilleRows, /*kSorted=*/true> {};

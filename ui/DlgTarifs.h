@@ -31,7 +31,7 @@ class CDlgTarifs : public CDialog, private CWeekGridHost<std::uint32_t> {
   explicit CDlgTarifs(QWidget* parent = nullptr);
 
   // The fee a pair without any period shows until one is added.
-  static constexpr std::int32_t kFraisParDefaut = 335;
+  static constexpr std::int32_t kFraisParDefaut = kFraisAntenneParDefaut;
   static constexpr std::uint32_t kPrixMax = 99999;
   static constexpr std::int32_t kFraisMax = 10000;
 

@@ -5,7 +5,7 @@
 //
 // Usage: bench_import [--full]
 //   default: the 2,000 most populous communes, 3 stations, 365 dates in 6
-//            tariff periods = 36,000 periods; goal: within 3x of the baseline
+//            tariff periods = 36,000 periods; goal: within 1.5x of the baseline
 //   --full:  all 34,969 communes (629,442 periods); prints time and peak memory
 
 #include <sqlite3.h>
@@ -19,7 +19,7 @@
 
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "import/GlobalTariffCsv.h"
 #include "import/ImportTarifs.h"
 #include "platform/Message.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   const double baseline = BaselineMs("baseline.mdb", periods);
-  Report("global grid import (convert + load)", ours, baseline, 3.0);
+  Report("global grid import (convert + load)", ours, baseline, 1.5);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   return ok ? 0 : 1;
 }

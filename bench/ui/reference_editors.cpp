@@ -20,7 +20,7 @@
 
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "ui/DlgVilles.h"
 #include "db/Schema.h"
 #include "tests/support/RawDatabase.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "platform/DaoFilter.h"
 #include "db/Tables.h"
 #include "tests/support/TestDatabase.h"

@@ -16,36 +16,6 @@ namespace {
 const QString kConversionFailed = "Problème de création fichier transfert tarif, vérifier votre fichier";
 const QString kEnd = "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS";
 
-// A small valid grid; tests change the zones they are about.
-struct GridCsv {
-  std::vector<std::string> formats = {"A;1,5", "B;2"};
-  std::string slotCount = "1", duration = "30";
-  std::vector<std::string> slotLines = {"AAAAAAABBBBBBB       "};
-  std::vector<std::string> periods = {"Basse;1", "Haute;1,2"};
-  std::vector<std::string> dates = {"01/09/2001;Basse", "02/09/2001;Haute"};
-  std::vector<std::string> cities = {"1;Ville 1;10;20;30", "2;Ville 2;12;0;5"};
-
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> l = {"Tarifs Ondavera;;;;", std::to_string(formats.size())};
-    l.insert(l.end(), formats.begin(), formats.end());
-    l.insert(l.end(), {"Tranches;;", ";;", slotCount, duration});
-    l.insert(l.end(), slotLines.begin(), slotLines.end());
-    l.insert(l.end(), {"Periodes;", std::to_string(periods.size())});
-    l.insert(l.end(), periods.begin(), periods.end());
-    l.insert(l.end(), {"Dates;", std::to_string(dates.size())});
-    l.insert(l.end(), dates.begin(), dates.end());
-    l.insert(l.end(), {"Villes;", std::to_string(cities.size())});
-    l.insert(l.end(), cities.begin(), cities.end());
-    return l;
-  }
-};
-
-std::string Join(const std::vector<std::string>& lines, size_t count) {
-  std::string text;
-  for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\r\n";
-  return text;
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -63,7 +33,7 @@ class GlobalGridTest : public ImportTest {
   }
   // Converts the grid and returns the transfer file's lines (empty on failure).
   std::vector<std::string> Convert(const GridCsv& grid) {
-    const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+    const CString csv = WriteFile("grille.csv", grid.Text());
     CString out;
     if (!ConvertGlobalTariffCsv(csv, out, nullptr)) return {};
     EXPECT_EQ(out.ToUtf8(), db.Folder() + "/grille.txt");
@@ -138,7 +108,7 @@ TEST_F(GlobalGridTest, MalformedCsvStopsWithItsZoneMessage) {
 
 TEST_F(GlobalGridTest, OnlyALowerCaseCsvExtensionIsConverted) {
   CString out;
-  EXPECT_FALSE(ConvertGlobalTariffCsv(WriteFile("grille.CSV", Join(GridCsv().Lines(), SIZE_MAX)), out, nullptr));
+  EXPECT_FALSE(ConvertGlobalTariffCsv(WriteFile("grille.CSV", GridCsv().Text()), out, nullptr));
   EXPECT_EQ(recorder.messages, QStringList{"Fichier non csv !!!"});
 }
 
@@ -240,7 +210,7 @@ TEST_F(GlobalGridTest, BlocksRunStationByStationWithEachCitysBasePrices) {
 TEST_F(GlobalGridTest, LoadsEveryBlockWithProgressAndEndMessage) {
   GridCsv grid;
   grid.dates = {"01/09/2001;Basse", "02/09/2001;Basse", "03/09/2001;Haute", "04/09/2001;Haute"};
-  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  const CString csv = WriteFile("grille.csv", grid.Text());
   for (int run = 0; run < 2; ++run) {  // pressing the button twice rewrites the same rows
     SCOPED_TRACE(run);
     recorder.messages.clear();
@@ -258,7 +228,7 @@ TEST_F(GlobalGridTest, LoadsEveryBlockWithProgressAndEndMessage) {
 
 TEST_F(GlobalGridTest, MissingStationStopsAfterTheBlocksOfTheStationsBeforeIt) {
   db.Exec("DELETE FROM Stations WHERE NrUnique = 2");
-  EXPECT_FALSE(ImportGlobalTariffGrid(WriteFile("grille.csv", Join(GridCsv().Lines(), SIZE_MAX)), nullptr));
+  EXPECT_FALSE(ImportGlobalTariffGrid(WriteFile("grille.csv", GridCsv().Text()), nullptr));
   EXPECT_EQ(recorder.messages, QStringList{"Numero de la station invalide, import abandonné!"});
   EXPECT_EQ(Rows(), 4);  // station 1: 2 cities × 2 periods
   EXPECT_EQ(db.Query("SELECT count(*) FROM Tarifs WHERE NrStation <> 1"), "0");
@@ -269,7 +239,7 @@ TEST_F(GlobalGridTest, MissingStationStopsAfterTheBlocksOfTheStationsBeforeIt) {
 TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
   GridCsv grid;
   grid.dates = {};
-  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  const CString csv = WriteFile("grille.csv", grid.Text());
   EXPECT_TRUE(ImportGlobalTariffGrid(csv, nullptr));
   EXPECT_EQ(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), "6\n1\n1\n0\n\n1\n2\n0\n\n2\n1\n0\n\n2\n2\n0\n\n3\n1\n0\n\n3\n2\n0\n\n");
   EXPECT_EQ(recorder.messages, QStringList{kEnd});
@@ -279,7 +249,7 @@ TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
 TEST_F(GlobalGridTest, ImpossibleDateIsWrittenAsIsAndRefusedByTheLoader) {
   GridCsv grid;
   grid.dates = {"31/02/2002;Basse"};
-  const CString csv = WriteFile("grille.csv", Join(grid.Lines(), SIZE_MAX));
+  const CString csv = WriteFile("grille.csv", grid.Text());
   EXPECT_FALSE(ImportGlobalTariffGrid(csv, nullptr));
   EXPECT_EQ(Split(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), '\n')[5], "31/ 2/2002");
   EXPECT_EQ(recorder.messages, QStringList{"Date invalide, import abandonné!"});

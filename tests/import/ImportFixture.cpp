@@ -1,5 +1,6 @@
 #include "tests/import/ImportFixture.h"
 
+
 #include <QFile>
 
 #include "platform/COleDateTime.h"
@@ -40,6 +41,28 @@ long long ImportTest::Price(int station, int ville, const std::string& isoDate, 
   return value;
 }
 
+std::vector<std::string> GridCsv::Lines() const {
+  std::vector<std::string> l = {"Tarifs Ondavera;;;;", std::to_string(formats.size())};
+  l.insert(l.end(), formats.begin(), formats.end());
+  l.insert(l.end(), {"Tranches;;", ";;", slotCount, duration});
+  l.insert(l.end(), slotLines.begin(), slotLines.end());
+  l.insert(l.end(), {"Periodes;", std::to_string(periods.size())});
+  l.insert(l.end(), periods.begin(), periods.end());
+  l.insert(l.end(), {"Dates;", std::to_string(dates.size())});
+  l.insert(l.end(), dates.begin(), dates.end());
+  l.insert(l.end(), {"Villes;", std::to_string(cities.size())});
+  l.insert(l.end(), cities.begin(), cities.end());
+  return l;
+}
+
+std::string Join(const std::vector<std::string>& lines, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\r\n";
+  return text;
+}
+
+std::string GridCsv::Text() const { return Join(Lines(), SIZE_MAX); }
+
 std::string DayLine(long long first) {
   std::string line;
   for (int s = 0; s < 48; ++s) line += std::to_string(first + s) + (s < 47 ? "\t" : "");
@@ -54,3 +77,7 @@ std::string PeriodText(const std::string& date, long long base, const char* feeL
 }
 
 std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
+
+OtherProgram::OtherProgram(const std::string& path, const std::string& sql) : m_db(path) { m_db.Exec(sql); }
+
+void PrintTo(const Holder& holder, std::ostream* os) { *os << holder.name; }

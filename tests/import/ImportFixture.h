@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "import/ImportProgress.h"
+#include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
+
 
 class ImportTest : public ::testing::Test {
  protected:
@@ -29,11 +32,50 @@ class ImportTest : public ::testing::Test {
   MessageRecorder recorder;
 };
 
+// Another program's connection to the database that holds it while the test
+// runs an import: a read transaction ("BEGIN; SELECT …") lets the import read
+// but not write, and so does a reserved lock ("BEGIN IMMEDIATE").
+// Its transaction ends when it is destroyed.
+class OtherProgram {
+ public:
+  OtherProgram(const std::string& path, const std::string& sql);
+
+ private:
+  RawDatabase m_db;
+};
+
+// The ways another program holds the database, for parameterized tests.
+struct Holder {
+  const char* name;
+  const char* sql;
+};
+void PrintTo(const Holder& holder, std::ostream* os);
+inline constexpr Holder kHolders[] = {{"ReadTransaction", "BEGIN; SELECT count(*) FROM Tarifs"},
+                                      {"ImmediateTransaction", "BEGIN IMMEDIATE"}};
+inline std::string HolderName(const ::testing::TestParamInfo<Holder>& holder) { return holder.param.name; }
+
 // Records every position an import reports.
 struct ProgressRecorder : IImportProgress {
   void SetPos(int percent) override { positions.push_back(percent); }
   std::vector<int> positions;
 };
+
+// A small valid global grid (3 stations, cities 1 and 2, two dates in two
+// periods); tests change the zones they are about.
+struct GridCsv {
+  std::vector<std::string> formats = {"A;1,5", "B;2"};
+  std::string slotCount = "1", duration = "30";
+  std::vector<std::string> slotLines = {"AAAAAAABBBBBBB       "};
+  std::vector<std::string> periods = {"Basse;1", "Haute;1,2"};
+  std::vector<std::string> dates = {"01/09/2001;Basse", "02/09/2001;Haute"};
+  std::vector<std::string> cities = {"1;Ville 1;10;20;30", "2;Ville 2;12;0;5"};
+
+  std::vector<std::string> Lines() const;
+  std::string Text() const;
+};
+
+// The first count lines, each ended by CR LF.
+std::string Join(const std::vector<std::string>& lines, size_t count);
 
 // "v0\tv1\t…\tv47": a day line of 48 values first, first + 1, …
 std::string DayLine(long long first);

@@ -1,12 +1,11 @@
 #include "tools/createdb/Demo.h"
 
 #include <algorithm>
-
 #include <cmath>
 
+#include "model/BatchWriter.h"
 #include "model/Cible.h"
 #include "model/Station.h"
-#include "db/Tables.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
 
@@ -15,27 +14,12 @@ namespace {
 constexpr size_t kDemoCities = 300;
 // The largest cities get tariff periods for every demo station.
 constexpr size_t kTariffCities = 10;
-constexpr std::int32_t kDemoFee = 335;
 
 // The global tariff grid always names stations 1, 2 and 3, so the demo
 // creates exactly those first.
 const char* const kStations[] = {"Radio Alizé", "Ondes Centre", "Horizon FM"};
 const char* const kTargets[] = {"Ensemble 13 ans et +", "Ménagères 15-49", "Hommes 25-59", "Jeunes 15-24",
                                 "CSP+ 25-49"};
-
-// Inserts one row and returns the number the database gave it.
-template <class TBinding, class TRecord>
-std::int32_t Insert(CDaoDatabase& db, const TRecord& record, void (TBinding::*fill)(const TRecord&)) {
-  TBinding rs(&db);
-  rs.Open();
-  rs.AddNew();
-  (rs.*fill)(record);
-  rs.Update();
-  rs.SetBookmark(rs.GetLastModifiedBookmark());
-  const std::int32_t number = rs.m_NrUnique;
-  rs.Close();
-  return number;
-}
 
 // Share of the breakfast price for each half hour of a weekday: the morning
 // show (07:00-09:00) sells best, then the evening drive (17:00-19:00); the
@@ -69,12 +53,11 @@ CSemaine<std::uint32_t> DemoWeek(double breakfastPrice) {
 
 // Periods of each station in each of the largest cities: prices fall with
 // the city's rank and the station's reach, and rise about 4 % a period.
-void AddDemoTariffs(CDaoDatabase& db, const std::vector<std::int32_t>& stations,
+bool AddDemoTariffs(const CString& file, const std::vector<std::int32_t>& stations,
                     const std::vector<std::int32_t>& cities) {
   const COleDateTime starts[] = {COleDateTime(2024, 1, 8), COleDateTime(2024, 9, 2), COleDateTime(2025, 1, 6)};
   const double stationReach[] = {1.0, 0.8, 0.65};
-  CTblTarifs tarifs(&db);
-  tarifs.Open();
+  CTarifWriter tarifs(file);
   for (size_t st = 0; st < stations.size(); ++st) {
     for (size_t c = 0; c < cities.size(); ++c) {
       const double cityPrice = 18000.0 * (1.0 - 0.06 * static_cast<double>(c)) * stationReach[st % 3];
@@ -84,61 +67,54 @@ void AddDemoTariffs(CDaoDatabase& db, const std::vector<std::int32_t>& stations,
         t.NrStation = stations[st];
         t.NrVille = cities[c];
         t.DateDebut = starts[p];
-        t.DateFin = COleDateTime::Today();
         t.Grille = DemoWeek(cityPrice * std::pow(1.04, static_cast<double>(p)));
-        t.FraisAntenne = kDemoFee;
-        tarifs.AddNew();
-        tarifs.FromTarif(t);
-        tarifs.Update();
+        t.FraisAntenne = kFraisAntenneParDefaut;
+        if (!tarifs.Write(t)) return false;
       }
     }
   }
-  tarifs.Close();
+  return tarifs.Finish();
 }
 
-}  // namespace
+// Adds one row per name and returns the numbers the database gave them.
+template <class TRows>
+bool AddNamed(const CString& file, const std::vector<const char*>& names, std::vector<std::int32_t>* numbers) {
+  CBatchWriter<TRows> writer(file);
+  for (const char* name : names) {
+    typename TRows::Record record;
+    record.Libelle = name;
+    if (!writer.WriteTakingBack(record)) return false;
+    if (numbers) numbers->push_back(record.NrUnique);
+  }
+  return writer.Finish();
+}
 
-void FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes) {
-  CDaoDatabase db;
-  db.Open(CString::FromUtf8(path), /*bExclusive=*/true, /*bReadOnly=*/false);
-  db.BeginTrans();
-  std::vector<std::int32_t> stationNumbers;
-  for (const char* name : kStations) {
-    CStation s;
-    s.Libelle = name;
-    stationNumbers.push_back(Insert(db, s, &CTblStations::FromStation));
-  }
-  for (const char* name : kTargets) {
-    CCible c;
-    c.Libelle = name;
-    Insert(db, c, &CTblCibles::FromCible);
-  }
-  std::vector<std::int32_t> largestCities;
-  // The editors open on the city whose name sorts first: give it tariffs too,
-  // so the tariff editor opens on something to look at.
-  CString firstName;
-  std::int32_t firstCity = 0;
-  CTblVilles villes(&db);
-  villes.Open();
+// The communes as cities. The tariffs go to the largest ones and to the city
+// whose name sorts first: the editors open on it, so the tariff editor opens
+// on something to look at.
+bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, std::vector<std::int32_t>& tariffCities) {
+  CBatchWriter<CVilleRows> villes(file);
+  CVille first;
   for (const Commune& commune : MostPopulous(communes, kDemoCities)) {
     CVille v;
     v.Libelle = CString::FromUtf8(commune.name);
     v.Commune = commune.code;
     v.NbHabitantsInsee = commune.population;
-    villes.AddNew();
-    villes.FromVille(v);
-    villes.Update();
-    const bool sortsFirst = firstCity == 0 || v.Libelle < firstName;
-    if (largestCities.size() < kTariffCities || sortsFirst) {
-      villes.SetBookmark(villes.GetLastModifiedBookmark());
-      if (largestCities.size() < kTariffCities) largestCities.push_back(villes.m_NrUnique);
-      if (sortsFirst) firstName = v.Libelle, firstCity = villes.m_NrUnique;
-    }
+    if (!villes.WriteTakingBack(v)) return false;
+    if (tariffCities.size() < kTariffCities) tariffCities.push_back(v.NrUnique);
+    if (first.NrUnique == 0 || v.Libelle < first.Libelle) first = v;
   }
-  villes.Close();
-  if (std::find(largestCities.begin(), largestCities.end(), firstCity) == largestCities.end())
-    largestCities.push_back(firstCity);
-  AddDemoTariffs(db, stationNumbers, largestCities);
-  db.CommitTrans();
-  db.Close();
+  if (first.NrUnique != 0 && std::find(tariffCities.begin(), tariffCities.end(), first.NrUnique) == tariffCities.end())
+    tariffCities.push_back(first.NrUnique);
+  return villes.Finish();
+}
+
+}  // namespace
+
+bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes) {
+  const CString file = CString::FromUtf8(path);
+  std::vector<std::int32_t> stations, tariffCities;
+  return AddNamed<CStationRows>(file, {std::begin(kStations), std::end(kStations)}, &stations) &&
+         AddNamed<CCibleRows>(file, {std::begin(kTargets), std::end(kTargets)}, nullptr) &&
+         AddDemoCities(file, communes, tariffCities) && AddDemoTariffs(file, stations, tariffCities);
 }

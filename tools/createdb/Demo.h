@@ -7,5 +7,6 @@
 
 #include "tools/common/Communes.h"
 
-// Fills a freshly created database file. Throws CDaoException on failure.
-void FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes);
+// Fills a freshly created database file through the batch writer. False after
+// a database error, which has been shown.
+bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes);

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "db/Schema.h"
 #include "platform/CDao.h"
+#include "platform/Message.h"
 #include "tools/common/Communes.h"
 #include "tools/createdb/Demo.h"
-#include "db/Schema.h"
 
 namespace {
 
@@ -63,11 +64,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
     return 1;
   }
-  try {
-    if (demo) FillDemoDatabase(path, EmbeddedCommunes());
-  } catch (const CDaoException& e) {
+  // The demo is written like an import: a database error is shown, here on
+  // stderr under the tool's name.
+  ScopedMessageSink toStderr(
+      [](const QString& text) { std::fprintf(stderr, "kestrane-createdb: %s\n", text.toUtf8().constData()); });
+  if (demo && !FillDemoDatabase(path, EmbeddedCommunes())) {
     std::remove(path.c_str());  // we created it: leave no half-filled demo behind
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
     return 1;
   }
   std::printf(demo ? "Base de démonstration créée : %s\n" : "Base créée : %s\n", path.c_str());

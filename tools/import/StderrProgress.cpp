@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-StderrProgress::StderrProgress()
+CStderrProgress::CStderrProgress()
     : m_terminal(isatty(STDERR_FILENO) == 1), m_sink([this](const QString& text) { Message(text); }) {}
 
-StderrProgress::~StderrProgress() {
+CStderrProgress::~CStderrProgress() {
   if (m_terminal && m_last >= 0) std::fputc('\n', stderr);
 }
 
-void StderrProgress::SetPos(int percent) {
+void CStderrProgress::SetPos(int percent) {
   if (percent == m_last) return;
   m_last = percent;
   if (m_terminal)
@@ -21,13 +21,13 @@ void StderrProgress::SetPos(int percent) {
   std::fflush(stderr);
 }
 
-void StderrProgress::DrawBar() const {
+void CStderrProgress::DrawBar() const {
   constexpr int kWidth = 40;
   const int filled = m_last * kWidth / 100;
   std::fprintf(stderr, "\r[%-*.*s] %3d%%", kWidth, filled, "########################################", m_last);
 }
 
-void StderrProgress::Message(const QString& text) {
+void CStderrProgress::Message(const QString& text) {
   if (m_terminal && m_last >= 0) std::fputs("\r\033[K", stderr);  // the message replaces the bar's line
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());
   if (m_terminal && m_last >= 0) DrawBar();

@@ -6,12 +6,12 @@
 #include "import/ImportProgress.h"
 #include "platform/Message.h"
 
-class StderrProgress : public IImportProgress {
+class CStderrProgress : public IImportProgress {
  public:
-  StderrProgress();
-  ~StderrProgress() override;
-  StderrProgress(const StderrProgress&) = delete;
-  StderrProgress& operator=(const StderrProgress&) = delete;
+  CStderrProgress();
+  ~CStderrProgress() override;
+  CStderrProgress(const CStderrProgress&) = delete;
+  CStderrProgress& operator=(const CStderrProgress&) = delete;
 
   void SetPos(int percent) override;
 

@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "tarifs") == 0) {
     std::vector<CString> paths;
     for (int i = 2; i < argc; ++i) paths.push_back(PathArgument(argv[i]));
-    StderrProgress output;  // no progress here, but the same message lines
+    CStderrProgress output;  // no progress here, but the same message lines
     return ImportTariffFiles(paths) ? kLoaded : kFailed;
   }
   if (std::strcmp(command, "grille-euro") == 0 && argc == 3) {
-    StderrProgress progress;
+    CStderrProgress progress;
     return ImportGlobalTariffGrid(PathArgument(argv[2]), &progress) ? kLoaded : kFailed;
   }
   return Usage(stderr);

@@ -6,9 +6,11 @@
 #include <QTest>
 #include <fstream>
 
-#include "ui/DlgImportTarifGlobal.h"
+#include "db/Tables.h"
+#include "model/Connection.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/DlgImportTarifGlobal.h"
 
 namespace {
 
@@ -63,6 +65,33 @@ TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt10
   EXPECT_TRUE(std::ifstream(db.Folder() + "/grille.txt").good());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(dlg.isVisible());  // the dialog stays open for another import
+}
+
+// Another program reading the database in a transaction: the conversion
+// reads, the loading cannot write. The engine's error is shown and the
+// dialog stays usable (the program used to crash here).
+TEST_F(ImportDialogTest, ADatabaseHeldByAnotherProgramShowsTheEngineError) {
+  const CString csv = Write("grille.csv", kGrid);
+  CDlgImportTarifGlobal dlg;
+  dlg.Create();
+  dlg.show();
+  ScopedFileChooser chooser([&] { return std::vector<CString>{csv}; });
+  {
+    CDaoDatabase other;
+    OpenDatabase(other, Access::Read);  // a reader holds its read until it closes
+    CTblStations reading(&other);
+    reading.Open();
+    QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
+  }
+  EXPECT_EQ(recorder.messages, QStringList("SQLite,database is locked"));
+  EXPECT_EQ(dlg.m_progress->value(), 50);
+  EXPECT_EQ(db.Count("Tarifs"), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  recorder.messages.clear();
+  QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
+  EXPECT_EQ(recorder.messages, QStringList("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS"));
+  EXPECT_EQ(db.Count("Tarifs"), 12);
 }
 
 TEST_F(ImportDialogTest, CancellingTheFileDialogDoesNothing) {

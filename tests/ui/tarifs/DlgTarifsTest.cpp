@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "platform/CDao.h"
-#include "db/Connection.h"
+#include "model/Connection.h"
 #include "tests/ui/tarifs/TarifsDialogDriver.h"
 #include "tests/support/TestDatabase.h"
 

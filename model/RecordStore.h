@@ -10,17 +10,22 @@
 //   (the key under which it is stored), and do nothing, successfully, when no
 //   row matches any more.
 //
-// A concrete store supplies its binding's fill operation and, if it keeps an
-// order, SortList; its own file then holds only what is its own.
+// TRows names the record and its table's binding and says how a record
+// becomes a row (Record, Binding, Fill); the same rules serve the batch
+// writer of the imports (model/BatchWriter.h). A concrete store adds its
+// filters and, if it keeps an order, SortList.
 
 #include <algorithm>
 #include <vector>
 
-#include "db/Connection.h"
+#include "model/Connection.h"
 
-template <class TRecord, class TBinding>
+template <class TRows>
 class CRecordStore {
  public:
+  using TRecord = typename TRows::Record;
+  using TBinding = typename TRows::Binding;
+
   virtual ~CRecordStore() = default;
 
   std::vector<TRecord> m_array;
@@ -34,8 +39,6 @@ class CRecordStore {
   const TRecord& operator[](int index) const { return GetAt(index); }
 
  protected:
-  // Sets the binding's columns from a record (FromVille, FromTarif, …).
-  virtual void FillRow(TBinding& rs, const TRecord& record) const = 0;
   // Stores that keep an order sort here; the default keeps the database's order.
   virtual void SortList() {}
   void SortByRecordOrder() { std::sort(m_array.begin(), m_array.end()); }
@@ -61,7 +64,7 @@ class CRecordStore {
   bool AddRow(TRecord& record, bool takeBack, bool sortAfter) {
     const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
       rs.AddNew();
-      FillRow(rs, record);
+      TRows::Fill(rs, record);
       rs.Update();
       if (takeBack) {
         rs.SetBookmark(rs.GetLastModifiedBookmark());
@@ -79,7 +82,7 @@ class CRecordStore {
     const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
       if (rs.IsEOF() || !rs.FindFirst(filter)) return;
       rs.Edit();
-      FillRow(rs, record);
+      TRows::Fill(rs, record);
       rs.Update();
       m_foundRow = true;
     });
@@ -110,13 +113,25 @@ class CRecordStore {
   bool m_foundRow = false;
 };
 
-// The stores of the tables the database numbers itself (Villes, Stations,
-// Cibles): rows are found by "NrUnique = %d", an added record takes back the
-// number the row was given, and kSorted says whether the list keeps the
-// records' own order after every operation or the database's row order.
-template <class TRecord, class TBinding, bool kSorted>
-class CNumberedStore : public CRecordStore<TRecord, TBinding> {
+// The rows of the tables the database numbers itself (Villes, Stations,
+// Cibles): a row is found by "NrUnique = %d", and FillFrom is the binding's
+// From… fill, which never writes the number.
+template <class TRecord, class TBinding, void (TBinding::*FillFrom)(const TRecord&)>
+struct CNumberedRows {
+  using Record = TRecord;
+  using Binding = TBinding;
+  static void Fill(TBinding& rs, const TRecord& record) { (rs.*FillFrom)(record); }
+  static CString Filter(const TRecord& record) { return CString::Formatted("NrUnique = %d", record.NrUnique); }
+};
+
+// The stores of the numbered tables: an added record takes back the number
+// the row was given, and kSorted says whether the list keeps the records' own
+// order after every operation or the database's row order.
+template <class TRows, bool kSorted>
+class CNumberedStore : public CRecordStore<TRows> {
  public:
+  using TRecord = typename TRows::Record;
+
   bool Load() { return this->LoadRows(); }
   bool Add(TRecord& record) { return this->AddRow(record, /*takeBack=*/true, kSorted); }
   bool Modify(const TRecord& record, int index) { return this->ModifyRow(record, index, KeyOf(index), kSorted); }
@@ -129,5 +144,5 @@ class CNumberedStore : public CRecordStore<TRecord, TBinding> {
 
  private:
   // The key the entry at the position is stored under, not the changed record's.
-  CString KeyOf(int index) const { return CString::Formatted("NrUnique = %d", this->GetAt(index).NrUnique); }
+  CString KeyOf(int index) const { return TRows::Filter(this->GetAt(index)); }
 };

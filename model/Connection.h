@@ -1,5 +1,5 @@
 #pragma once
-// How every store and import reaches the database: "ondavera.mdb" by its bare
+// How every store and writer reaches the database: "ondavera.mdb" by its bare
 // name in the current directory, opened anew for each operation, shared and
 // read-only to read, exclusive and read-write to write. A database error is
 // caught here, shown as "%s,%s" (source, description) and turned into false.
@@ -12,7 +12,9 @@ inline constexpr const char* kDatabaseFile = "ondavera.mdb";
 
 enum class Access { Read, Write };
 
-void OpenDatabase(CDaoDatabase& db, Access access);
+// The file is the program's own database unless a tool fills another one
+// (kestrane-createdb writes the demo into the file it was given).
+void OpenDatabase(CDaoDatabase& db, Access access, const CString& file = kDatabaseFile);
 
 // Opens the database and the table of TBinding, runs work(binding), closes both.
 // Returns false, after showing the error, when anything raised a CDaoException.

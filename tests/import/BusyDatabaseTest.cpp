@@ -1,0 +1,112 @@
+// Another program holds the database while an import writes: the import
+// shows the engine's error ("%s,%s"), the file counts as failed, what was
+// committed before stays, and the program goes on (it used to crash here).
+// Both the functions behind the "Import" menu commands and kestrane-import.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "import/ImportCommands.h"
+#include "tests/import/ImportFixture.h"
+
+namespace {
+
+const QString kLocked = "SQLite,database is locked";
+
+class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface<Holder> {
+ protected:
+  void SetUp() override {
+    AddStations(3);
+    AddVilles(2);
+  }
+  std::string Period(const std::string& date, long long base) { return "1\n2\n1\n" + PeriodText(date, base); }
+  QString Failed(const CString& path) { return "Error de chargement du fichier " + path.ToQString(); }
+};
+
+TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
+  const CString before = WriteFile("avant.txt", Period("01/09/2001", 1));
+  const CString a = WriteFile("a.txt", Period("01/10/2001", 2));
+  const CString b = WriteFile("b.txt", Period("01/11/2001", 3));
+  ASSERT_TRUE(ImportTariffFiles({before}));
+  recorder.messages.clear();
+  {
+    OtherProgram other(db.Path(), GetParam().sql);
+    EXPECT_FALSE(ImportTariffFiles({a, b}));
+  }
+  EXPECT_EQ(recorder.messages, (QStringList{kLocked, Failed(a), kLocked, Failed(b), "Import des Tarifs Terminé"}));
+  EXPECT_EQ(db.Query("SELECT group_concat(DateDebut) FROM Tarifs"), "2001-09-01 00:00:00");
+
+  // Nothing of the failed import holds the file afterwards.
+  recorder.messages.clear();
+  EXPECT_TRUE(ImportTariffFiles({a}));
+  EXPECT_EQ(Rows(), 2);
+}
+
+TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
+  const CString csv = WriteFile("grille.csv", GridCsv().Text());
+  ASSERT_TRUE(ImportGlobalTariffGrid(csv, nullptr));  // 12 rows, rewritten below
+  db.Exec("UPDATE Tarifs SET FraisAntenne = 7");
+  recorder.messages.clear();
+  ProgressRecorder progress;
+  {
+    OtherProgram other(db.Path(), GetParam().sql);
+    EXPECT_FALSE(ImportGlobalTariffGrid(csv, &progress));
+  }
+  EXPECT_EQ(recorder.messages, QStringList{kLocked});
+  EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50}));
+  EXPECT_EQ(db.Query("SELECT count(*) || ' ' || group_concat(DISTINCT FraisAntenne) FROM Tarifs"), "12 7");
+}
+
+// kestrane-import: the messages on stderr and exit status 1. The tariff
+// command reads its second file from a pipe, so that the other program takes
+// the database after the first file is committed and before the second one.
+TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
+  WriteFile("avant.txt", Period("01/09/2001", 1));
+  WriteFile("b.txt", Period("01/11/2001", 3));
+  const std::string pipe = db.Folder() + "/a.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  QProcess tool;
+  tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+  tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "avant.txt", "a.txt", "b.txt"});
+  // The pipe opens once the tool reads it, that is after the first file.
+  int fd = -1;
+  QElapsedTimer waited;
+  waited.start();
+  while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && waited.elapsed() < 30000) QThread::msleep(10);
+  ASSERT_GE(fd, 0) << "the tool never read the second file";
+  {
+    OtherProgram other(db.Path(), GetParam().sql);
+    const std::string second = Period("01/10/2001", 2);
+    EXPECT_EQ(write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    close(fd);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+  }
+  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()),
+            kLocked + "\nError de chargement du fichier a.txt\n" + kLocked +
+                "\nError de chargement du fichier b.txt\nImport des Tarifs Terminé\n");
+  EXPECT_EQ(db.Query("SELECT group_concat(DateDebut) FROM Tarifs"), "2001-09-01 00:00:00");
+
+  WriteFile("grille.csv", GridCsv().Text());
+  {
+    OtherProgram other(db.Path(), GetParam().sql);
+    tool.start(KESTRANE_IMPORT_TOOL, {"grille-euro", "grille.csv"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+  }
+  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(tool.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), "5%\n10%\n15%\n20%\n30%\n50%\n" + kLocked + "\n");
+  EXPECT_EQ(Rows(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, BusyDatabaseTest, ::testing::ValuesIn(kHolders), HolderName);
+
+}  // namespace

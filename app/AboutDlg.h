@@ -1,5 +1,6 @@
 #pragma once
-// The About box, dialog 100: the banner, the version text and OK.
+// The About box, dialog 100: the banner, the version text, the database in
+// use (never a password) and OK.
 
 #include "platform/ui/CDialog.h"
 #include "res/dialogs/DlgAbout.h"
@@ -7,4 +8,7 @@
 class CAboutDlg : public CDialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr) : CDialog(res::DlgAbout::IDD, parent) {}
+
+ protected:
+  bool OnInitDialog() override;
 };

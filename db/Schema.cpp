@@ -1,62 +1,43 @@
 #include "db/Schema.h"
 
-#include "platform/DbConnection.h"
+#include "platform/DatabaseName.h"
 
-const char* const kSchemaSql = R"sql(
-CREATE TABLE Villes (
-  NrUnique INTEGER PRIMARY KEY AUTOINCREMENT,
-  Libelle TEXT NOT NULL DEFAULT '',
-  Commune INTEGER NOT NULL DEFAULT 0,
-  NbHabitantsInsee INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE Stations (
-  NrUnique INTEGER PRIMARY KEY AUTOINCREMENT,
-  Libelle TEXT NOT NULL DEFAULT ''
-);
-CREATE TABLE Cibles (
-  NrUnique INTEGER PRIMARY KEY AUTOINCREMENT,
-  Libelle TEXT NOT NULL DEFAULT ''
-);
-CREATE TABLE Tarifs (
-  "Binary" BLOB,
-  DateDebut TEXT,
-  DateFin TEXT,
-  FraisAntenne INTEGER NOT NULL DEFAULT 0,
-  NrStation INTEGER NOT NULL DEFAULT 0,
-  NrVille INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX Tarifs_Cle ON Tarifs (NrStation, NrVille, DateDebut);
-CREATE TABLE Grp (
-  NrCible INTEGER NOT NULL DEFAULT 0,
-  NrVille INTEGER NOT NULL DEFAULT 0,
-  NrStation INTEGER NOT NULL DEFAULT 0,
-  DateDebut TEXT,
-  "Binary" BLOB
-);
-CREATE INDEX Grp_Cle ON Grp (NrStation, NrVille, NrCible, DateDebut);
-CREATE TABLE Formats (
-  NrStation INTEGER NOT NULL DEFAULT 0,
-  DateDebut TEXT,
-  Data BLOB
-);
-CREATE INDEX Formats_Cle ON Formats (NrStation, DateDebut);
-CREATE TABLE RemiseSpot (
-  DateDebut TEXT,
-  Data BLOB
-);
-CREATE INDEX RemiseSpot_Cle ON RemiseSpot (DateDebut);
-CREATE TABLE RemiseFinanciere (
-  DateDebut TEXT,
-  Data BLOB
-);
-CREATE INDEX RemiseFinanciere_Cle ON RemiseFinanciere (DateDebut);
-CREATE TABLE StationVilleInfo (
-  NrStation INTEGER NOT NULL DEFAULT 0,
-  NrVille INTEGER NOT NULL DEFAULT 0,
-  AdrMail TEXT NOT NULL DEFAULT '',
-  Fax TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX StationVilleInfo_Cle ON StationVilleInfo (NrStation, NrVille);
-)sql";
+const std::vector<CDbTable>& SchemaTables() {
+  using T = CDbColumnType;
+  static const std::vector<CDbTable> tables = {
+      {"Villes",
+       {{"NrUnique", T::NumberedKey}, {"Libelle", T::Text}, {"Commune", T::Int32}, {"NbHabitantsInsee", T::Int32}},
+       {}},
+      {"Stations", {{"NrUnique", T::NumberedKey}, {"Libelle", T::Text}}, {}},
+      {"Cibles", {{"NrUnique", T::NumberedKey}, {"Libelle", T::Text}}, {}},
+      {"Tarifs",
+       {{"Binary", T::Bytes},
+        {"DateDebut", T::DateTime},
+        {"DateFin", T::DateTime},
+        {"FraisAntenne", T::Int16},
+        {"NrStation", T::Int32},
+        {"NrVille", T::Int32}},
+       {{"Tarifs_Cle", {"NrStation", "NrVille", "DateDebut"}}}},
+      {"Grp",
+       {{"NrCible", T::Int32}, {"NrVille", T::Int32}, {"NrStation", T::Int32}, {"DateDebut", T::DateTime},
+        {"Binary", T::Bytes}},
+       {{"Grp_Cle", {"NrStation", "NrVille", "NrCible", "DateDebut"}}}},
+      {"Formats",
+       {{"NrStation", T::Int32}, {"DateDebut", T::DateTime}, {"Data", T::Bytes}},
+       {{"Formats_Cle", {"NrStation", "DateDebut"}}}},
+      {"RemiseSpot", {{"DateDebut", T::DateTime}, {"Data", T::Bytes}}, {{"RemiseSpot_Cle", {"DateDebut"}}}},
+      {"RemiseFinanciere",
+       {{"DateDebut", T::DateTime}, {"Data", T::Bytes}},
+       {{"RemiseFinanciere_Cle", {"DateDebut"}}}},
+      {"StationVilleInfo",
+       {{"NrStation", T::Int32}, {"NrVille", T::Int32}, {"AdrMail", T::Text}, {"Fax", T::Text}},
+       {{"StationVilleInfo_Cle", {"NrStation", "NrVille"}}}},
+  };
+  return tables;
+}
 
-void CreateDatabaseFile(const std::string& path) { CDbConnection::CreateDatabase(path, kSchemaSql); }
+void CreateDatabase(const CDatabaseName& name) { CDbConnection::CreateDatabase(name, SchemaTables()); }
+
+void CreateDatabaseFile(const std::string& path) { CreateDatabase(CDatabaseName::File(path)); }
+
+void RemoveDatabase(const CDatabaseName& name) { CDbConnection::RemoveDatabase(name, SchemaTables()); }

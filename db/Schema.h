@@ -1,18 +1,31 @@
 #pragma once
-// The nine tables of "ondavera.mdb". The program itself never creates or
-// alters a table; kestrane-createdb and the test fixtures use this.
+// The nine tables of the Ondavera database. The program itself never creates
+// or alters a table; kestrane-createdb, the migration and the test fixtures
+// use this. Each engine turns the tables into its own column types
+// (platform/DbConnection.h):
 //
-// - NrUnique of Villes, Stations and Cibles is INTEGER PRIMARY KEY AUTOINCREMENT:
-//   a deleted number is never given again, so rows that still refer to a
+// - NrUnique of Villes, Stations and Cibles is numbered by the database and a
+//   deleted number is never given again, so rows that still refer to a
 //   deleted city can never attach to a new one.
-// - Text is UTF-8, dates are ISO-8601 text "YYYY-MM-DD HH:MM:SS", byte arrays
-//   are BLOBs in their stored layouts.
+// - Text is UTF-8, dates are to the second, byte arrays hold their stored
+//   layouts.
 // - Every key the stores find rows by has an index.
 
 #include <string>
+#include <vector>
 
-// Creates a new database file with the nine tables. Throws CDaoException when
-// the file already exists (nothing is overwritten) or cannot be created.
+#include "platform/DbConnection.h"
+
+class CDatabaseName;
+
+const std::vector<CDbTable>& SchemaTables();
+
+// Creates the nine tables: in a new database file (refused when the file
+// already exists: nothing is overwritten), or in an existing database on a
+// server (refused when any of the nine is there: nothing is touched). Throws
+// CDaoException.
+void CreateDatabase(const CDatabaseName& name);
+// The same for a file path.
 void CreateDatabaseFile(const std::string& path);
-
-extern const char* const kSchemaSql;
+// Takes away what CreateDatabase made (a tool that failed half way).
+void RemoveDatabase(const CDatabaseName& name);

@@ -3,8 +3,12 @@
 // key filter, many rows to a commit, and whatever stops the writing, the rows
 // before that point stay written and nothing after them.
 //
-// - One connection takes the file exclusively from the first row to Finish
-//   (or to the first failure), so no other program writes meanwhile.
+// - One connection keeps every other writer out from the first row to Finish
+//   (or to the first failure): a file is held for the whole time. On a server
+//   other writers get their turn between two groups, so that two imports run
+//   side by side: there a group also ends after kLongestGroup, well within
+//   the time another writer waits before it gives up, and what the writer
+//   knew of the table is read again in the next group.
 // - Each row replaces the first row its key filter finds, or is added.
 // - Rows are committed in groups of rowsPerCommit, in input order: a commit
 //   costs several syncs of the disk, and a group of a few thousand rows keeps
@@ -29,9 +33,10 @@
 // empty when it took the file has none), and looks a row up by its key filter
 // only when its start date is among them or was written since. Most rows of a
 // large import are new, and each lookup costs a statement; nobody else can add
-// a row while the file is held, so a start date that is not there cannot be
-// found.
+// a row while the writer keeps the others out, so a start date that is not
+// there cannot be found.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,8 +57,13 @@ class CBatchWriter {
   // a killed import loses at most this many rows, never their order.
   static constexpr int kRowsPerCommit = 4000;
 
-  explicit CBatchWriter(CString file = kDatabaseFile, int rowsPerCommit = kRowsPerCommit)
-      : m_file(std::move(file)), m_rowsPerCommit(rowsPerCommit > 0 ? static_cast<size_t>(rowsPerCommit) : 1) {}
+  // The longest a group keeps other writers waiting where they get their
+  // turn between groups: a small part of the time they wait before failing.
+  static constexpr std::chrono::milliseconds kLongestGroup{CDaoDatabase::kBusyTimeoutMs / 6};
+
+  explicit CBatchWriter(CDatabaseName database = CurrentDatabase(), int rowsPerCommit = kRowsPerCommit)
+      : m_database(std::move(database)),
+        m_rowsPerCommit(rowsPerCommit > 0 ? static_cast<size_t>(rowsPerCommit) : 1) {}
   // Commits what is pending without a word: Finish is where errors are shown.
   ~CBatchWriter() {
     if (m_db) Commit();
@@ -110,7 +120,7 @@ class CBatchWriter {
       ReportDaoError(e);
       return false;
     }
-    if (m_group.size() < m_rowsPerCommit) return true;
+    if (m_group.size() < m_rowsPerCommit && !GroupTooLong()) return true;
     const std::optional<CDaoException> error = Commit();
     if (error) {
       Close();
@@ -118,7 +128,7 @@ class CBatchWriter {
       return false;
     }
     try {
-      m_db->BeginTrans();
+      BeginGroup();
       return true;
     } catch (const CDaoException& e) {
       Close();
@@ -129,11 +139,31 @@ class CBatchWriter {
 
   void Open() {
     m_db = std::make_unique<CDaoDatabase>();
-    OpenDatabase(*m_db, Access::Write, m_file);
+    OpenDatabase(*m_db, Access::Write, m_database);
     m_rs = std::make_unique<TBinding>(m_db.get());
     m_rs->Open();
     m_tableWasEmpty = m_rs->IsEOF();
+    m_heldThroughout = m_db->HoldsWritersOutBetweenGroups();
+    BeginGroup();
+  }
+
+  void BeginGroup() {
     m_db->BeginTrans();
+    m_groupStart = std::chrono::steady_clock::now();
+  }
+
+  bool GroupTooLong() const {
+    return !m_heldThroughout && std::chrono::steady_clock::now() - m_groupStart >= kLongestGroup;
+  }
+
+  // Another writer may have written since the last group: what the writer
+  // knew of the table's lists is read again.
+  void ForgetTheTable() {
+    if (m_heldThroughout) return;
+    m_tableWasEmpty = false;
+    m_list.reset();
+    m_listStarts.clear();
+    m_listsSeen.clear();
   }
 
   // Releases the file; an open transaction is rolled back by the close.
@@ -155,6 +185,7 @@ class CBatchWriter {
     try {
       m_db->CommitTrans();
       m_group.clear();
+      ForgetTheTable();
       return std::nullopt;
     } catch (const CDaoException& e) {
       const size_t count = m_group.size();
@@ -182,6 +213,7 @@ class CBatchWriter {
     size_t written = 0;
     try {
       for (; written < count; ++written) {
+        ForgetTheTable();
         m_db->BeginTrans();
         WriteRow(m_group[written]);
         m_db->CommitTrans();
@@ -245,8 +277,10 @@ class CBatchWriter {
     return (std::int64_t{date.GetYear()} * 100 + date.GetMonth()) * 100 + date.GetDay();
   }
 
-  CString m_file;
+  CDatabaseName m_database;
   size_t m_rowsPerCommit;
+  bool m_heldThroughout = true;  // other writers stay out between groups
+  std::chrono::steady_clock::time_point m_groupStart;
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;
   std::vector<TRecord> m_group;  // the rows written since the last commit, in input order

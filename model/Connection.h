@@ -1,20 +1,31 @@
 #pragma once
-// How every store and writer reaches the database: "ondavera.mdb" by its bare
-// name in the current directory, opened anew for each operation, shared and
-// read-only to read, exclusive and read-write to write. A database error is
-// caught here, shown as "%s,%s" (source, description) and turned into false.
+// How every store and writer reaches the database: the program's database
+// (CurrentDatabase: "ondavera.mdb" by its bare name in the current directory,
+// unless --database or KESTRANE_DATABASE named another file or a server),
+// opened anew for each operation, shared and read-only to read, exclusive and
+// read-write to write. A database error is caught here, shown as "%s,%s"
+// (source, description) and turned into false.
 
 #include <utility>
 
 #include "platform/CDao.h"
+#include "platform/DatabaseName.h"
+#include "platform/ScopedOverride.h"
 
-inline constexpr const char* kDatabaseFile = "ondavera.mdb";
+inline constexpr const char* kDatabaseFile = kDefaultDatabaseFile;
 
 enum class Access { Read, Write };
 
-// The file is the program's own database unless a tool fills another one
-// (kestrane-createdb writes the demo into the file it was given).
-void OpenDatabase(CDaoDatabase& db, Access access, const CString& file = kDatabaseFile);
+// The database every operation opens unless told otherwise. A program
+// chooses it once at start (SelectDatabase); UseDatabase returns the one it
+// replaces.
+const CDatabaseName& CurrentDatabase();
+CDatabaseName UseDatabase(CDatabaseName name);
+using ScopedDatabase = CScopedOverride<CDatabaseName, &UseDatabase>;
+
+// A tool may fill another database than the program's own (kestrane-createdb
+// writes the demo into the one it created).
+void OpenDatabase(CDaoDatabase& db, Access access, const CDatabaseName& name = CurrentDatabase());
 
 // Opens the database and the table of TBinding, runs work(binding), closes both.
 // Returns false, after showing the error, when anything raised a CDaoException.

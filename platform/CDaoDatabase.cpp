@@ -24,17 +24,22 @@ void ReportDaoError(const CDaoException& e) { ShowMessage(e.GetErrorText()); }
 
 CDaoDatabase::CDaoDatabase() = default;
 
+// A connection destroyed while an exception passes keeps nothing it wrote
+// outside a group; otherwise it ends as Close would (see ~CDbConnection).
 CDaoDatabase::~CDaoDatabase() = default;
 
-void CDaoDatabase::Open(const CString& name, bool bExclusive, bool bReadOnly, const CString& connect) {
+void CDaoDatabase::Open(const CDatabaseName& name, bool bExclusive, bool bReadOnly, const CString& connect) {
   if (IsOpen()) throw CDaoException("Kestrane", "Base de données déjà ouverte");
   if (!connect.IsEmpty()) throw CDaoException("Kestrane", "Chaîne de connexion non prise en charge");
-  m_connection = std::make_unique<CDbConnection>(name.ToUtf8(), bExclusive, bReadOnly);
+  m_connection = CDbConnection::Open(name, bExclusive, bReadOnly);
   m_name = name;
   m_readOnly = bReadOnly;
 }
 
-void CDaoDatabase::Close() { m_connection.reset(); }
+void CDaoDatabase::Close() {
+  std::unique_ptr<CDbConnection> connection = std::move(m_connection);
+  if (connection) connection->Close(/*keepWrites=*/true);
+}
 
 CDbConnection& CDaoDatabase::Connection() const {
   if (!m_connection) throw CDaoException("Kestrane", "Base de données non ouverte");
@@ -43,11 +48,12 @@ CDbConnection& CDaoDatabase::Connection() const {
 
 void CDaoDatabase::BeginTrans() {
   if (IsOpen() && m_readOnly) throw CDaoException("Kestrane", "Base de données ouverte en lecture seule");
-  Connection().Execute("BEGIN");
+  Connection().Begin();
 }
-void CDaoDatabase::CommitTrans() { Connection().Execute("COMMIT"); }
-void CDaoDatabase::Rollback() { Connection().Execute("ROLLBACK"); }
+void CDaoDatabase::CommitTrans() { Connection().Commit(); }
+void CDaoDatabase::Rollback() { Connection().Rollback(); }
 bool CDaoDatabase::InTransaction() const { return m_connection && m_connection->InTransaction(); }
+bool CDaoDatabase::HoldsWritersOutBetweenGroups() const { return Connection().HoldsWritersOutBetweenGroups(); }
 
 // ---------------------------------------------------------------- transaction
 

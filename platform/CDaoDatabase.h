@@ -1,11 +1,12 @@
 #pragma once
-// A database object: one connection to a database file, opened with the
-// exclusive and read-only flags of the stores, and the grouping of row
-// changes into transactions.
+// A database object: one connection to the database (a file, or a database on
+// a PostgreSQL server), opened with the exclusive and read-only flags of the
+// stores, and the grouping of row changes into transactions.
 
 #include <memory>
 
 #include "platform/CString.h"
+#include "platform/DatabaseName.h"
 
 class CDbConnection;
 
@@ -16,26 +17,33 @@ class CDaoDatabase {
   CDaoDatabase(const CDaoDatabase&) = delete;
   CDaoDatabase& operator=(const CDaoDatabase&) = delete;
 
-  // Opens an existing database file; never creates one. bExclusive takes the
-  // whole file for this connection until Close (no other program can read or
-  // write it meanwhile); bReadOnly forbids writes, yet still rolls back what a
-  // killed writer left half done, and reads one state of the file until Close. The connect string is accepted for form's
-  // sake and must be empty. A file held by another program fails within
-  // kBusyTimeoutMs with the engine's error.
-  void Open(const CString& name, bool bExclusive = false, bool bReadOnly = false, const CString& connect = "");
-  // Rolls back whatever is not committed and releases the file.
+  // Opens an existing database; never creates one. bExclusive keeps every
+  // other writer out until Close (a file: nobody else reads or writes it
+  // meanwhile); bReadOnly forbids writes and reads one state of the database
+  // until Close (on a file it still rolls back what a killed writer left half
+  // done). The connect string is accepted for form's sake and must be empty.
+  // A database another writer holds fails within kBusyTimeoutMs with the
+  // engine's error.
+  void Open(const CDatabaseName& name, bool bExclusive = false, bool bReadOnly = false, const CString& connect = "");
+  // Ends the operation: keeps the changes made outside a group (each was
+  // committed by itself on a file; on a server the operation's transaction
+  // commits here), rolls back an open group and releases the database.
+  // Throws CDaoException when the changes could not be kept.
   void Close();
   bool IsOpen() const { return m_connection != nullptr; }
   bool CanUpdate() const { return IsOpen() && !m_readOnly; }
-  const CString& GetName() const { return m_name; }
+  const CDatabaseName& GetName() const { return m_name; }
 
-  // Groups row changes into one commit (the imports; the editors commit per
-  // row); a read-only database has none. CDaoTransaction is the safe way to
-  // use them.
+  // Groups row changes into one commit (the imports; the editors write one
+  // row per operation); a read-only database has none. CDaoTransaction is the
+  // safe way to use them.
   void BeginTrans();
   void CommitTrans();
   void Rollback();
   bool InTransaction() const;
+  // Whether other writers stay out between two groups of this connection
+  // (see CDbConnection::HoldsWritersOutBetweenGroups).
+  bool HoldsWritersOutBetweenGroups() const;
 
   // The engine connection the recordsets run their statements on. Throws
   // CDaoException when the database is not open.
@@ -45,7 +53,7 @@ class CDaoDatabase {
 
  private:
   std::unique_ptr<CDbConnection> m_connection;
-  CString m_name;
+  CDatabaseName m_name;
   bool m_readOnly = false;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/CDaoDatabase.h"
 #include "platform/CDaoException.h"
 #include "platform/CDaoFieldExchange.h"
-#include "platform/DaoFilter.h"
 
 namespace {
 
@@ -69,28 +68,29 @@ void CDaoRecordset::Describe() {
   fx.m_nOperation = CDaoFieldExchange::describe;
   fx.m_names = &names;
   DoFieldExchange(&fx);
-  m_selectList = CDbConnection::RowId();
+  m_selectList = CDbConnection::kRowId;
   for (const std::string& name : names) {
     if (!IsPlainIdentifier(name)) ThrowLayerError(CString::Formatted("Nom de colonne incorrect : %s", name.c_str()));
-    m_selectList += ", " + CDbConnection::Quoted(name);
+    m_selectList += ", " + Engine().Quoted(name);
   }
   m_columnNames = std::move(names);
 }
 
-// Every read returns the row id, then the bound columns, in table order.
-std::string CDaoRecordset::SelectFrom(const std::string& condition) const {
-  const std::string rowId = CDbConnection::RowId();
-  std::string sql = "SELECT " + m_selectList + " FROM " + CDbConnection::Quoted(m_table);
+std::string CDaoRecordset::SelectFrom(const std::string& condition, int limitParameter) const {
+  std::string sql = "SELECT " + m_selectList + " FROM " + Engine().Quoted(m_table);
   if (!condition.empty()) sql += " WHERE " + condition;
-  return sql + " ORDER BY " + rowId;
+  sql += std::string(" ORDER BY ") + CDbConnection::kRowId;
+  if (limitParameter > 0) sql += " LIMIT " + Engine().Placeholder(limitParameter);
+  return sql;
 }
 
-CDbStatement& CDaoRecordset::Prepared(CDbStatement& statement, const std::string& sql) {
-  if (!statement.IsPrepared()) statement = Engine().Prepare(sql);
-  return statement;
+CDbStatement& CDaoRecordset::Prepared(CDbStatementPtr& statement, const std::string& sql) {
+  if (!statement) statement = Engine().Prepare(sql);
+  return *statement;
 }
 
-// The statement depends on the filter's columns only; its values are bound.
+// The statement depends on the filter's columns only; its values are bound,
+// then (after) the current row id, then the page's size.
 CDbStatement& CDaoRecordset::FindStatement(const CDaoFilter& filter, bool after) {
   auto sameShape = [&](const CFindStatement& find) {
     if (find.m_after != after || find.m_columns.size() != filter.m_terms.size()) return false;
@@ -99,7 +99,7 @@ CDbStatement& CDaoRecordset::FindStatement(const CDaoFilter& filter, bool after)
     return true;
   };
   for (CFindStatement& find : m_statements.m_finds)
-    if (sameShape(find)) return find.m_statement;
+    if (sameShape(find)) return *find.m_statement;
 
   CFindStatement find;
   find.m_after = after;
@@ -108,20 +108,20 @@ CDbStatement& CDaoRecordset::FindStatement(const CDaoFilter& filter, bool after)
   for (const CDaoFilterTerm& term : filter.m_terms) {
     find.m_columns.push_back(term.m_column);
     if (n > 0) condition += " AND ";
-    condition += CDbConnection::Quoted(m_columnNames[static_cast<size_t>(term.m_column)]) + " = " +
-                 CDbConnection::Placeholder(++n);
+    condition += Engine().Quoted(m_columnNames[static_cast<size_t>(term.m_column)]) + " = " + Engine().Placeholder(++n);
   }
-  if (after) condition += std::string(" AND ") + CDbConnection::RowId() + " > " + CDbConnection::Placeholder(++n);
-  find.m_statement = Engine().Prepare(SelectFrom(condition));
-  return m_statements.m_finds.emplace_back(std::move(find)).m_statement;
+  if (after) condition += std::string(" AND ") + CDbConnection::kRowId + " > " + Engine().Placeholder(++n);
+  find.m_statement = Engine().Prepare(SelectFrom(condition, n + 1));
+  return *m_statements.m_finds.emplace_back(std::move(find)).m_statement;
 }
 
 // The row-writing statements depend only on the bound columns: built once per
 // open recordset, then reused for every row of an import. The key that the
 // database numbers itself is never written: an added row always gets a new number.
 void CDaoRecordset::PrepareWrites() {
-  if (m_statements.m_insert.IsPrepared()) return;
-  const std::string numbered = Engine().NumberedKeyColumn(m_table);
+  if (m_statements.m_insert) return;
+  CDbConnection& engine = Engine();
+  const std::string numbered = engine.NumberedKeyColumn(m_table);
   std::string columns, values, assignments;
   int n = 0;
   m_numberedColumn = -1;
@@ -130,19 +130,19 @@ void CDaoRecordset::PrepareWrites() {
       m_numberedColumn = static_cast<int>(i);
       continue;
     }
-    const std::string column = CDbConnection::Quoted(m_columnNames[i]);
-    const std::string param = CDbConnection::Placeholder(++n);
+    const std::string column = engine.Quoted(m_columnNames[i]);
+    const std::string param = engine.Placeholder(++n);
     const char* comma = columns.empty() ? "" : ", ";
     columns.append(comma).append(column);
     values.append(comma).append(param);
     assignments.append(comma).append(column).append(" = ").append(param);
   }
   m_writtenColumns = n;
-  const std::string table = CDbConnection::Quoted(m_table);
-  const std::string byRowId = std::string(" WHERE ") + CDbConnection::RowId() + " = ";
-  m_statements.m_update = Engine().Prepare("UPDATE " + table + " SET " + assignments + byRowId +
-                                           CDbConnection::Placeholder(n + 1));
-  m_statements.m_insert = Engine().Prepare("INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")");
+  const std::string table = engine.Quoted(m_table);
+  const std::string byRowId = std::string(" WHERE ") + CDbConnection::kRowId + " = ";
+  m_statements.m_update = engine.Prepare("UPDATE " + table + " SET " + assignments + byRowId + engine.Placeholder(n + 1));
+  m_statements.m_insert = engine.Prepare("INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")" +
+                                         engine.InsertedRowIdClause());
 }
 
 // ---------------------------------------------------------------- open, close
@@ -158,6 +158,7 @@ void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int /*nOptions*/) {
   Describe();
   m_open = true;
   m_lastModified = 0;
+  m_lastModifiedAdded = false;
   m_editMode = CEditMode::none;
   try {
     MoveFirst();
@@ -194,9 +195,12 @@ bool CDaoRecordset::StepCursor() {
     throw;
   }
   if (!row) {
+    const CCursor kind = m_cursorKind;
+    const bool fullPage = m_pageRead == m_pageSize;
     ResetCursor();
-    return false;
+    return fullPage && kind != CCursor::none && StartNextPage(kind, kPageRows);
   }
+  ++m_pageRead;
   m_current = m_cursor->ColumnInt64(0);
   CDaoFieldExchange fx;
   fx.m_nOperation = CDaoFieldExchange::load;
@@ -205,17 +209,45 @@ bool CDaoRecordset::StepCursor() {
   return true;
 }
 
-bool CDaoRecordset::StartCursor(CDbStatement& statement, CCursor kind) {
+bool CDaoRecordset::StartCursor(CDbStatement& statement, CCursor kind, std::int64_t page) {
   m_cursor = &statement;
   m_cursorKind = kind;
+  m_pageSize = page;
+  m_pageRead = 0;
   return StepCursor();
+}
+
+bool CDaoRecordset::StartNextPage(CCursor kind, std::int64_t page) {
+  if (kind == CCursor::find) return StartFind(/*after=*/true, page);
+  CDbStatement& after = Prepared(m_statements.m_scanAfter,
+                                 SelectFrom(std::string(CDbConnection::kRowId) + " > " + Engine().Placeholder(1), 2));
+  after.BindInt64(1, m_current);
+  after.BindInt64(2, page);
+  return StartCursor(after, CCursor::scan, page);
+}
+
+// Runs the find statement of m_cursorTerms, from the table's start or after the current row.
+bool CDaoRecordset::StartFind(bool after, std::int64_t page) {
+  CDbStatement& statement = FindStatement(m_cursorTerms, after);
+  int n = 0;
+  for (const CDaoFilterTerm& term : m_cursorTerms.m_terms) {
+    if (const auto* integer = std::get_if<std::int64_t>(&term.m_value))
+      statement.BindInt64(++n, *integer);
+    else
+      statement.BindText(++n, std::get<std::string>(term.m_value));
+  }
+  if (after) statement.BindInt64(++n, m_current);
+  statement.BindInt64(++n, page);
+  return StartCursor(statement, CCursor::find, page);
 }
 
 void CDaoRecordset::MoveFirst() {
   RequireOpen();
   m_editMode = CEditMode::none;
   ResetCursor();
-  const bool found = StartCursor(Prepared(m_statements.m_scanFirst, SelectFrom("")), CCursor::scan);
+  CDbStatement& first = Prepared(m_statements.m_scanFirst, SelectFrom("", 1));
+  first.BindInt64(1, 1);
+  const bool found = StartCursor(first, CCursor::scan, 1);
   m_bof = m_eof = !found;
   if (!found) m_current = 0;
 }
@@ -231,10 +263,7 @@ void CDaoRecordset::MoveNext() {
     found = StepCursor();
   } else {
     ResetCursor();
-    CDbStatement& after = Prepared(m_statements.m_scanAfter, SelectFrom(std::string(CDbConnection::RowId()) + " > " +
-                                                                         CDbConnection::Placeholder(1)));
-    after.BindInt64(1, m_current);
-    found = StartCursor(after, CCursor::scan);
+    found = StartNextPage(CCursor::scan, kPageRows);
   }
   m_bof = false;
   m_eof = !found;
@@ -246,19 +275,12 @@ bool CDaoRecordset::FindFrom(const CString& filter, bool after) {
   // Same filter as the find before, nothing written since: step on.
   if (after && m_cursorKind == CCursor::find && m_cursorFilter == filter.Ansi()) return StepCursor();
 
-  const CDaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
+  CDaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
   ResetCursor();
-  CDbStatement& statement = FindStatement(parsed, after);
-  int n = 0;
-  for (const CDaoFilterTerm& term : parsed.m_terms) {
-    if (const auto* integer = std::get_if<std::int64_t>(&term.m_value))
-      statement.BindInt64(++n, *integer);
-    else
-      statement.BindText(++n, std::get<std::string>(term.m_value));
-  }
-  if (after) statement.BindInt64(++n, m_current);
+  m_cursorTerms = std::move(parsed);
   const std::int64_t before = m_current;
-  const bool found = StartCursor(statement, CCursor::find);
+  // The first match alone: most finds look for one row. Walking on reads pages.
+  const bool found = StartFind(after, after ? kPageRows : 1);
   if (found) {
     m_cursorFilter = filter.Ansi();
     m_bof = m_eof = false;
@@ -274,17 +296,19 @@ bool CDaoRecordset::FindNext(const CString& filter) { return FindFrom(filter, m_
 
 std::int64_t CDaoRecordset::CountRows() {
   RequireOpen();
-  CDbStatement count = Engine().Prepare("SELECT count(*) FROM " + CDbConnection::Quoted(m_table));
-  return count.Step() ? count.ColumnInt64(0) : 0;
+  CDbStatement& count = Prepared(m_statements.m_count, "SELECT count(*) FROM " + Engine().Quoted(m_table));
+  const std::int64_t rows = count.Step() ? count.ColumnInt64(0) : 0;
+  count.Reset();
+  return rows;
 }
 
 void CDaoRecordset::SetBookmark(std::int64_t bookmark) {
   RequireOpen();
   ResetCursor();
-  CDbStatement& byRowId =
-      Prepared(m_statements.m_byRowId, SelectFrom(std::string(CDbConnection::RowId()) + " = " + CDbConnection::Placeholder(1)));
+  CDbStatement& byRowId = Prepared(
+      m_statements.m_byRowId, SelectFrom(std::string(CDbConnection::kRowId) + " = " + Engine().Placeholder(1), 0));
   byRowId.BindInt64(1, bookmark);
-  const bool found = StartCursor(byRowId, CCursor::none);
+  const bool found = StartCursor(byRowId, CCursor::none, 1);
   ResetCursor();
   if (!found) ThrowLayerError("Signet incorrect");
   m_bof = m_eof = false;
@@ -311,7 +335,7 @@ void CDaoRecordset::Update() {
   PrepareWrites();
   ResetCursor();
   const bool adding = m_editMode == CEditMode::add;
-  CDbStatement& write = adding ? m_statements.m_insert : m_statements.m_update;
+  CDbStatement& write = adding ? *m_statements.m_insert : *m_statements.m_update;
   {
     const CWriteRun run(write);
     CDaoFieldExchange fx;
@@ -320,22 +344,33 @@ void CDaoRecordset::Update() {
     fx.m_skipIndex = m_numberedColumn;
     DoFieldExchange(&fx);
     if (!adding) write.BindInt64(m_writtenColumns + 1, m_current);
-    write.Step();
+    write.Execute();
   }
-  m_lastModified = adding ? Engine().LastInsertedRowId() : m_current;
+  // An added row's id is asked for only when someone wants it: on the server
+  // a write in a group is sent on without waiting for its answer.
+  m_lastModified = adding ? 0 : m_current;
+  m_lastModifiedAdded = adding;
   m_editMode = CEditMode::none;
+}
+
+std::int64_t CDaoRecordset::GetLastModifiedBookmark() {
+  if (m_lastModifiedAdded) {
+    m_lastModified = Engine().LastInsertedRowId();
+    m_lastModifiedAdded = false;
+  }
+  return m_lastModified;
 }
 
 void CDaoRecordset::Delete() {
   RequireCurrentRow("Delete");
   RequireWritable();
   ResetCursor();
-  CDbStatement& remove = Prepared(m_statements.m_delete, "DELETE FROM " + CDbConnection::Quoted(m_table) + " WHERE " +
-                                                             CDbConnection::RowId() + " = " + CDbConnection::Placeholder(1));
+  CDbStatement& remove = Prepared(m_statements.m_delete, "DELETE FROM " + Engine().Quoted(m_table) + " WHERE " +
+                                                             CDbConnection::kRowId + " = " + Engine().Placeholder(1));
   {
     const CWriteRun run(remove);
     remove.BindInt64(1, m_current);
-    remove.Step();
+    remove.Execute();
   }
   m_editMode = CEditMode::none;
 }

@@ -6,19 +6,22 @@
 // Filters are parsed (DaoFilter.h) and run as parameterised statements; no
 // text from a filter is ever pasted into SQL. A recordset is lazy: opening it,
 // moving on or finding a row each run one indexed statement, so a large table
-// is never read whole to find a row. Statements are prepared once per open
-// recordset and shape of use, and freed with it.
+// is never read whole to find a row. Rows come a page at a time: one row to
+// open or to find, then kPageRows at once to walk on, so that an engine that
+// sends a statement's rows all together (the server) never sends more than a
+// page that nobody reads. Statements are prepared once per open recordset and
+// shape of use, and freed with it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/DaoFilter.h"
 #include "platform/DbConnection.h"
 
 class CDaoDatabase;
 class CDaoFieldExchange;
-struct CDaoFilter;
 
 // Open types of a recordset.
 enum { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
@@ -65,7 +68,7 @@ class CDaoRecordset {
   void Delete();
 
   // The row last added or updated, and a way to make it current.
-  std::int64_t GetLastModifiedBookmark() const { return m_lastModified; }
+  std::int64_t GetLastModifiedBookmark();
   void SetBookmark(std::int64_t bookmark);
 
   int GetOpenType() const { return m_openType; }
@@ -75,6 +78,9 @@ class CDaoRecordset {
   int m_nFields = 0;
   int m_nDefaultType = dbOpenDynaset;
 
+  // The rows a read fetches at once once it walks on past its first row.
+  static constexpr std::int64_t kPageRows = 1024;
+
  private:
   enum class CEditMode { none, edit, add };
   enum class CCursor { none, scan, find };  // what the open cursor walks
@@ -83,11 +89,11 @@ class CDaoRecordset {
   struct CFindStatement {
     std::vector<int> m_columns;
     bool m_after = false;  // only rows after the current one
-    CDbStatement m_statement;
+    CDbStatementPtr m_statement;
   };
   // Every statement this recordset prepared, freed together on Close.
   struct CStatements {
-    CDbStatement m_scanFirst, m_scanAfter, m_byRowId, m_insert, m_update, m_delete;
+    CDbStatementPtr m_scanFirst, m_scanAfter, m_byRowId, m_insert, m_update, m_delete, m_count;
     std::vector<CFindStatement> m_finds;
   };
 
@@ -98,17 +104,23 @@ class CDaoRecordset {
   [[noreturn]] void ThrowLayerError(const CString& description) const;
 
   void Describe();
-  std::string SelectFrom(const std::string& condition) const;
-  CDbStatement& Prepared(CDbStatement& statement, const std::string& sql);
+  // SELECT of the row id and the bound columns, in table order; a
+  // limitParameter (its number, 0 for none) holds how many rows to read.
+  std::string SelectFrom(const std::string& condition, int limitParameter) const;
+  CDbStatement& Prepared(CDbStatementPtr& statement, const std::string& sql);
   CDbStatement& FindStatement(const CDaoFilter& filter, bool after);
   void PrepareWrites();
 
-  // Every prepared statement is reset, except the open cursor's.
+  // Resets the open cursor's statement.
   void ResetCursor();
-  // Steps the cursor: loads the row and returns true, or returns false at its end.
+  // Steps the cursor: loads the row and returns true, or returns false at its
+  // end. At the end of a full page, the next page starts after the current row.
   bool StepCursor();
-  // Makes statement (bound already) the cursor and steps it once.
-  bool StartCursor(CDbStatement& statement, CCursor kind);
+  // Makes statement (bound already, with its page's size) the cursor and steps it once.
+  bool StartCursor(CDbStatement& statement, CCursor kind, std::int64_t page);
+  // Starts the scan's, or the find's, next page after the current row.
+  bool StartNextPage(CCursor kind, std::int64_t page);
+  bool StartFind(bool after, std::int64_t page);
   bool FindFrom(const CString& filter, bool after);
 
   std::string m_table;
@@ -120,11 +132,15 @@ class CDaoRecordset {
   CDbStatement* m_cursor = nullptr;
   CCursor m_cursorKind = CCursor::none;
   std::string m_cursorFilter;  // the filter text the find cursor walks
+  CDaoFilter m_cursorTerms;    // and its terms
+  std::int64_t m_pageSize = 0;  // rows the cursor's statement was asked for
+  std::int64_t m_pageRead = 0;  // and how many it gave so far
   bool m_open = false;
   bool m_bof = true;
   bool m_eof = true;
   std::int64_t m_current = 0;  // row id of the current row, 0 when none
   std::int64_t m_lastModified = 0;
+  bool m_lastModifiedAdded = false;  // m_lastModified is still to be asked of the engine
   CEditMode m_editMode = CEditMode::none;
   int m_openType = dbOpenDynaset;
 };

@@ -1,16 +1,25 @@
 #pragma once
 // The database engine underneath the recordsets: one connection to a database
-// file and the prepared statements run on it.
+// and the prepared statements run on it.
 //
-// This pair of classes is the only code that knows which engine runs (SQLite:
-// its C API, its open and locking modes, its error codes, and the few places
-// where its SQL differs from another engine's: placeholders, the row id,
-// quoting, the key it numbers itself). Recordsets, filters and the field
-// exchange speak to them alone, so a second engine is a second implementation
-// of these two classes behind the same calls.
+// Two engines implement these two interfaces: a database file (SQLite,
+// SqliteConnection.cpp) and a PostgreSQL server (libpq, PgConnection.cpp).
+// They are the only code that knows which engine runs: its C API, how it opens
+// and locks, its error codes and messages, and the few places where its SQL
+// differs (placeholders, quoting of names, how an added row's number comes
+// back, column types when tables are created). Recordsets, filters and the
+// field exchange speak to these interfaces alone.
 //
-// Every failure of the engine leaves as a CDaoException carrying the engine's
-// extended result code and its own message.
+// What both engines promise:
+//  - every table has a stable row number named "rowid", given in insertion
+//    order and never given twice; rows read without a condition come in its
+//    order;
+//  - an exclusive connection keeps every other writer of the program out for
+//    as long as it holds its transaction, and a writer kept out fails within
+//    kBusyTimeoutMs; readers are never kept out by a writer on the server;
+//  - a read-only connection can write nothing;
+//  - every failure leaves as a CDaoException with the engine's name as its
+//    source, the engine's own message and its error code.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,97 +27,133 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class CDatabaseName;
 
-// A prepared statement, finalized by its owner. Parameters are numbered from 1
-// (as Placeholder numbers them), result columns from 0.
+// A prepared statement. Parameters are numbered from 1 (as Placeholder
+// numbers them), result columns from 0.
 class CDbStatement {
  public:
-  CDbStatement() = default;  // empty: prepare one with CDbConnection::Prepare
-
-  bool IsPrepared() const { return m_stmt != nullptr; }
+  virtual ~CDbStatement() = default;
 
   // Parameters keep their value until bound again.
-  void BindInt64(int index, std::int64_t value);
-  void BindText(int index, std::string_view utf8);  // copied
-  // Not copied: the bytes must stay put until the statement is reset. An empty
-  // array is stored empty, never as NULL.
-  void BindBlob(int index, const unsigned char* data, size_t size);
-  void BindNull(int index);
+  virtual void BindInt64(int index, std::int64_t value) = 0;
+  virtual void BindText(int index, std::string_view utf8) = 0;  // copied
+  // Not copied: the bytes must stay put until the statement is reset. An
+  // empty array is stored empty, never as NULL.
+  virtual void BindBlob(int index, const unsigned char* data, size_t size) = 0;
+  virtual void BindNull(int index) = 0;
 
   // Runs the statement on to its next row: true with a row ready, false when
   // it is done.
-  bool Step();
+  virtual bool Step() = 0;
+  // Runs a statement whose rows nobody reads (a row write). Inside a group
+  // of changes (CDbConnection::Begin) the engine may send it on without
+  // waiting for its outcome; its error then surfaces at the latest at the
+  // next Step, LastInsertedRowId or Commit of the connection.
+  virtual void Execute() = 0;
   // Back to the start, ready to bind and run again.
-  void Reset();
+  virtual void Reset() = 0;
   // Forgets every bound value (bound blobs are not copied: see BindBlob).
-  void ClearBindings();
+  virtual void ClearBindings() = 0;
 
   // The current row's columns; text and blobs stay valid until the next Step or Reset.
-  std::int64_t ColumnInt64(int column) const;
-  bool ColumnIsNull(int column) const;
-  std::string_view ColumnText(int column) const;  // UTF-8; empty for NULL
-  std::span<const unsigned char> ColumnBlob(int column) const;
+  virtual std::int64_t ColumnInt64(int column) const = 0;
+  virtual bool ColumnIsNull(int column) const = 0;
+  virtual std::string_view ColumnText(int column) const = 0;  // UTF-8; dates as "YYYY-MM-DD HH:MM:SS"; empty for NULL
+  virtual std::span<const unsigned char> ColumnBlob(int column) const = 0;
+};
 
- private:
-  friend class CDbConnection;
-  struct CFinalizer {
-    void operator()(sqlite3_stmt* stmt) const noexcept;
-  };
-  std::unique_ptr<sqlite3_stmt, CFinalizer> m_stmt;
+using CDbStatementPtr = std::unique_ptr<CDbStatement>;
+
+// The tables a new database is created with, in words both engines turn into
+// their own column types.
+enum class CDbColumnType {
+  NumberedKey,  // 32-bit key the engine numbers on insertion, never giving a number twice
+  Int32,        // not null, 0 by default
+  Int16,        // not null, 0 by default
+  Text,         // UTF-8, not null, '' by default
+  DateTime,     // to the second
+  Bytes,        // a byte array of any length
+};
+struct CDbColumn {
+  const char* name;
+  CDbColumnType type;
+};
+struct CDbIndex {
+  const char* name;
+  std::vector<const char*> columns;
+};
+struct CDbTable {
+  const char* name;
+  std::vector<CDbColumn> columns;
+  std::vector<CDbIndex> indexes;
 };
 
 class CDbConnection {
  public:
-  // How long an open or a statement waits for a file another connection holds
-  // before it fails with the engine's "database is locked".
+  // How long a writer waits for the database another writer holds (or an
+  // operation for a file another program holds) before it fails with the
+  // engine's message.
   static constexpr int kBusyTimeoutMs = 300;
 
-  // Opens an existing database file; never creates one (a missing file is an
-  // error and no file appears).
-  //  - exclusive: takes the whole file now and keeps it until the connection
-  //    closes, so no other program can read or write it meanwhile.
-  //  - readOnly: nothing can be written through this connection. The file is
-  //    still opened for writing underneath: when a writer was killed half way
-  //    through a transaction, its journal must be rolled back before anyone
-  //    reads, and only a connection that may write can do that. The
-  //    connection reads one state of the file from open to close (other
-  //    programs can read meanwhile, not commit a write).
-  CDbConnection(const std::string& utf8Path, bool exclusive, bool readOnly);
-  ~CDbConnection();
+  // Opens an existing database; never creates one (a missing file, or a
+  // server database that does not exist, is an error).
+  //  - exclusive: keeps every other writer out until the connection closes
+  //    (the file: nobody else reads or writes it meanwhile either).
+  //  - readOnly: nothing can be written through this connection, and it
+  //    reads one state of the database from open to close.
+  static std::unique_ptr<CDbConnection> Open(const CDatabaseName& name, bool exclusive, bool readOnly);
+  // Creates a database holding tables: a new file (refused when the file
+  // exists), or the tables in an existing server database (refused when any
+  // of them exists). Either all of it is created or nothing is.
+  static void CreateDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // Takes away what CreateDatabase made: the file, or the tables.
+  static void RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // A process may keep a server session open between two operations, each
+  // its own transaction; this closes the ones not in use.
+  static void CloseIdleSessions();
+
+  CDbConnection() = default;
+  virtual ~CDbConnection() = default;
   CDbConnection(const CDbConnection&) = delete;
   CDbConnection& operator=(const CDbConnection&) = delete;
 
-  // Creates a new database file and runs script (statements separated by ';')
-  // in one transaction. Refuses a file that already exists; a failed script
-  // leaves no file behind.
-  static void CreateDatabase(const std::string& utf8Path, const std::string& script);
-
-  // Runs statements that return no rows.
-  void Execute(const char* sql);
+  // Runs one statement that returns no rows.
+  virtual void Execute(const char* sql) = 0;
   // Prepares one statement, meant to be run many times.
-  CDbStatement Prepare(std::string_view sql);
+  virtual CDbStatementPtr Prepare(std::string_view sql) = 0;
 
-  // Whether a transaction begun with Execute("BEGIN") is open (the read a
-  // read-only connection holds is not one).
-  bool InTransaction() const;
+  // A group of row changes committed together. Outside a group, each change
+  // is kept once the operation ends well (Close(true)).
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+  // Ends the operation: keepWrites keeps the changes made outside a group,
+  // otherwise they are undone where the engine has not committed them yet. An
+  // open group is always undone. Throws when keeping them failed. A
+  // connection destroyed without Close ends as Close(true) would, or as
+  // Close(false) while an exception is on its way.
+  virtual void Close(bool keepWrites) = 0;
+  // Whether other writers stay out between two groups of one exclusive
+  // connection (the file: yes, for as long as it is open; the server: each
+  // group takes the database anew, so other writers get their turn between
+  // groups and must never wait long).
+  virtual bool HoldsWritersOutBetweenGroups() const = 0;
+
   // The row id given to the row this connection inserted last.
-  std::int64_t LastInsertedRowId() const;
-  // The column of table that the engine numbers itself on insertion (an
-  // INTEGER PRIMARY KEY), or "" when it has none.
-  std::string NumberedKeyColumn(const std::string& table);
+  virtual std::int64_t LastInsertedRowId() = 0;
+  // The column of table that the engine numbers itself on insertion, or ""
+  // when it has none.
+  virtual std::string NumberedKeyColumn(const std::string& table) = 0;
 
   // The dialect of the statements the recordsets build.
-  static std::string Quoted(std::string_view identifier);  // "Villes"
-  static std::string Placeholder(int index);               // ?1, ?2, …
-  static const char* RowId();                              // a row's stable number, in table order
-
- private:
-  struct CCloser {
-    void operator()(sqlite3* db) const noexcept;
-  };
-  std::unique_ptr<sqlite3, CCloser> m_db;
-  bool m_snapshot = false;  // a read-only connection's read, open until it closes
+  virtual std::string Quoted(std::string_view identifier) const = 0;  // "Villes"
+  virtual std::string Placeholder(int index) const = 0;               // ?1 / $1
+  // What an INSERT ends with so that LastInsertedRowId can give its row id.
+  virtual const char* InsertedRowIdClause() const = 0;
+  // A row's stable number, in table order (see above).
+  static constexpr const char* kRowId = "rowid";
 };

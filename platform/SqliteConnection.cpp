@@ -1,12 +1,12 @@
-// CDbConnection and CDbStatement over SQLite: the one unit of the program that
-// calls the engine's C API.
+// The database file engine: CDbConnection and CDbStatement over SQLite, the
+// one unit of the program that calls SQLite's C API.
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CDaoException.h"
-#include "platform/DbConnection.h"
+#include "platform/DbEngines.h"
 
 namespace {
 
@@ -29,111 +29,209 @@ void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) throw EngineError(db, rc);
 }
 
-void Check(sqlite3_stmt* stmt, int rc) {
-  if (rc != SQLITE_OK) throw EngineError(sqlite3_db_handle(stmt), rc);
-}
-
 int Length(size_t size) {
   if (size > static_cast<size_t>(INT32_MAX)) throw CDaoException("Kestrane", "Valeur trop longue");
   return static_cast<int>(size);
 }
 
-}  // namespace
+struct CCloser {
+  void operator()(sqlite3* db) const noexcept {
+    // Roll back first: a statement that outlives its connection keeps the
+    // engine's side of it open until it is finalized, transaction included.
+    if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+  }
+};
 
 // ---------------------------------------------------------------- statement
 
-void CDbStatement::CFinalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+class CSqliteStatement final : public CDbStatement {
+ public:
+  explicit CSqliteStatement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
 
-void CDbStatement::BindInt64(int index, std::int64_t value) {
-  Check(m_stmt.get(), sqlite3_bind_int64(m_stmt.get(), index, value));
-}
+  void BindInt64(int index, std::int64_t value) override { Check(sqlite3_bind_int64(m_stmt.get(), index, value)); }
+  void BindText(int index, std::string_view utf8) override {
+    Check(sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_TRANSIENT));
+  }
+  void BindBlob(int index, const unsigned char* data, size_t size) override {
+    if (size == 0)
+      Check(sqlite3_bind_zeroblob(m_stmt.get(), index, 0));
+    else
+      Check(sqlite3_bind_blob(m_stmt.get(), index, data, Length(size), SQLITE_STATIC));
+  }
+  void BindNull(int index) override { Check(sqlite3_bind_null(m_stmt.get(), index)); }
 
-void CDbStatement::BindText(int index, std::string_view utf8) {
-  Check(m_stmt.get(), sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_TRANSIENT));
-}
+  bool Step() override {
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    // Take the message before the reset; a failed statement is left ready to run again.
+    CDaoException error = EngineError(sqlite3_db_handle(m_stmt.get()), rc);
+    sqlite3_reset(m_stmt.get());
+    throw error;
+  }
+  // The file has nothing to gain from sending a write on unanswered.
+  void Execute() override {
+    while (Step()) {
+    }
+  }
+  // A reset repeats the last step's error, which Step has already thrown.
+  void Reset() override { sqlite3_reset(m_stmt.get()); }
+  void ClearBindings() override { sqlite3_clear_bindings(m_stmt.get()); }
 
-void CDbStatement::BindBlob(int index, const unsigned char* data, size_t size) {
-  if (size == 0)
-    Check(m_stmt.get(), sqlite3_bind_zeroblob(m_stmt.get(), index, 0));
-  else
-    Check(m_stmt.get(), sqlite3_bind_blob(m_stmt.get(), index, data, Length(size), SQLITE_STATIC));
-}
+  std::int64_t ColumnInt64(int column) const override { return sqlite3_column_int64(m_stmt.get(), column); }
+  bool ColumnIsNull(int column) const override { return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL; }
+  std::string_view ColumnText(int column) const override {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column));
+    if (!text) return {};
+    return {text, static_cast<size_t>(sqlite3_column_bytes(m_stmt.get(), column))};
+  }
+  std::span<const unsigned char> ColumnBlob(int column) const override {
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt.get(), column));
+    if (!bytes) return {};
+    return {bytes, static_cast<size_t>(sqlite3_column_bytes(m_stmt.get(), column))};
+  }
 
-void CDbStatement::BindNull(int index) { Check(m_stmt.get(), sqlite3_bind_null(m_stmt.get(), index)); }
-
-bool CDbStatement::Step() {
-  const int rc = sqlite3_step(m_stmt.get());
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  // Take the message before the reset; a failed statement is left ready to run again.
-  CDaoException error = EngineError(sqlite3_db_handle(m_stmt.get()), rc);
-  sqlite3_reset(m_stmt.get());
-  throw error;
-}
-
-// A reset repeats the last step's error, which Step has already thrown.
-void CDbStatement::Reset() { sqlite3_reset(m_stmt.get()); }
-
-void CDbStatement::ClearBindings() { sqlite3_clear_bindings(m_stmt.get()); }
-
-std::int64_t CDbStatement::ColumnInt64(int column) const { return sqlite3_column_int64(m_stmt.get(), column); }
-
-bool CDbStatement::ColumnIsNull(int column) const { return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL; }
-
-std::string_view CDbStatement::ColumnText(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column));
-  if (!text) return {};
-  return {text, static_cast<size_t>(sqlite3_column_bytes(m_stmt.get(), column))};
-}
-
-std::span<const unsigned char> CDbStatement::ColumnBlob(int column) const {
-  const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(m_stmt.get(), column));
-  if (!bytes) return {};
-  return {bytes, static_cast<size_t>(sqlite3_column_bytes(m_stmt.get(), column))};
-}
+ private:
+  void Check(int rc) const {
+    if (rc != SQLITE_OK) throw EngineError(sqlite3_db_handle(m_stmt.get()), rc);
+  }
+  struct CFinalizer {
+    void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+  };
+  std::unique_ptr<sqlite3_stmt, CFinalizer> m_stmt;
+};
 
 // ---------------------------------------------------------------- connection
 
-void CDbConnection::CCloser::operator()(sqlite3* db) const noexcept {
-  // Roll back first: a statement that outlives its connection keeps the
-  // engine's side of it open until it is finalized, transaction included.
-  if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(db);
-}
-
-CDbConnection::CDbConnection(const std::string& utf8Path, bool exclusive, bool readOnly) {
-  // Never SQLITE_OPEN_CREATE: a missing file is an error and no file appears.
-  // Read-write even to read: see readOnly in the header.
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  m_db.reset(db);  // owned even when the open failed: it carries the error
-  Check(db, rc);
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Refuses every statement that would write, before any reaches the file.
-  if (readOnly) Execute("PRAGMA query_only = ON");
-  if (exclusive) {
-    // Take the file now and keep it until the connection closes: in exclusive
-    // locking mode the engine never lowers a lock it holds, and BEGIN
-    // EXCLUSIVE takes the highest.
-    Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
-  } else {
-    // Reading the schema now makes a file that is not a database, or one held
-    // exclusively by another program, fail here rather than half way; it is
-    // also where a journal left by a killed writer is rolled back.
-    //
-    // A read-only connection then keeps that read open until it closes: the
-    // operation sees one state of the file throughout, and its statements
-    // need not take and drop the file's lock, nor look for a journal, each
-    // time they run.
-    m_snapshot = readOnly;
-    Execute(m_snapshot ? "BEGIN; SELECT count(*) FROM sqlite_schema" : "SELECT count(*) FROM sqlite_schema");
+class CSqliteConnection final : public CDbConnection {
+ public:
+  CSqliteConnection(const std::string& utf8Path, bool exclusive, bool readOnly) {
+    // Never SQLITE_OPEN_CREATE: a missing file is an error and no file appears.
+    // Read-write even to read: when a writer was killed half way through a
+    // transaction, its journal must be rolled back before anyone reads, and
+    // only a connection that may write can do that.
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(db);  // owned even when the open failed: it carries the error
+    Check(db, rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Refuses every statement that would write, before any reaches the file.
+    if (readOnly) Execute("PRAGMA query_only = ON");
+    if (exclusive) {
+      // Take the file now and keep it until the connection closes: in exclusive
+      // locking mode the engine never lowers a lock it holds, and BEGIN
+      // EXCLUSIVE takes the highest.
+      Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+    } else {
+      // Reading the schema now makes a file that is not a database, or one held
+      // exclusively by another program, fail here rather than half way; it is
+      // also where a journal left by a killed writer is rolled back.
+      //
+      // A read-only connection then keeps that read open until it closes: the
+      // operation sees one state of the file throughout, and its statements
+      // need not take and drop the file's lock, nor look for a journal, each
+      // time they run.
+      m_snapshot = readOnly;
+      Execute(m_snapshot ? "BEGIN; SELECT count(*) FROM sqlite_schema" : "SELECT count(*) FROM sqlite_schema");
+    }
   }
+
+  void Execute(const char* sql) override { Check(m_db.get(), sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr)); }
+
+  CDbStatementPtr Prepare(std::string_view sql) override {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(m_db.get(), sql.data(), Length(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    auto statement = std::make_unique<CSqliteStatement>(stmt);
+    Check(m_db.get(), rc);
+    return statement;
+  }
+
+  void Begin() override { Execute("BEGIN"); }
+  void Commit() override { Execute("COMMIT"); }
+  void Rollback() override { Execute("ROLLBACK"); }
+  // The read a read-only connection holds is not a group of changes.
+  bool InTransaction() const override { return !m_snapshot && !sqlite3_get_autocommit(m_db.get()); }
+  // Every change outside a group was committed by itself; closing the
+  // connection rolls back an open group and releases the file.
+  void Close(bool /*keepWrites*/) override { m_db.reset(); }
+  // An exclusive connection keeps the file until it closes.
+  bool HoldsWritersOutBetweenGroups() const override { return true; }
+
+  std::int64_t LastInsertedRowId() override { return sqlite3_last_insert_rowid(m_db.get()); }
+
+  // Only a column declared exactly INTEGER and alone in the primary key is the
+  // row id under another name, numbered by the engine.
+  std::string NumberedKeyColumn(const std::string& table) override {
+    CDbStatementPtr columns = Prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
+    columns->BindText(1, table);
+    int keyColumns = 0;
+    std::string name, type;
+    while (columns->Step()) {
+      if (columns->ColumnInt64(2) > 0) {
+        ++keyColumns;
+        name = columns->ColumnText(0);
+        type = columns->ColumnText(1);
+      }
+    }
+    return keyColumns == 1 && sqlite3_stricmp(type.c_str(), "INTEGER") == 0 ? name : std::string();
+  }
+
+  std::string Quoted(std::string_view identifier) const override {
+    std::string quoted = "\"";
+    quoted.append(identifier);
+    quoted += '"';
+    return quoted;
+  }
+  std::string Placeholder(int index) const override { return "?" + std::to_string(index); }
+  // sqlite3_last_insert_rowid knows it without asking.
+  const char* InsertedRowIdClause() const override { return ""; }
+
+ private:
+  std::unique_ptr<sqlite3, CCloser> m_db;
+  bool m_snapshot = false;  // a read-only connection's read, open until it closes
+};
+
+// The file's column types. Text is UTF-8 and dates are ISO-8601 text
+// "YYYY-MM-DD HH:MM:SS", so any SQLite tool reads them; the numbered key is
+// AUTOINCREMENT, so a deleted number is never given again.
+std::string ColumnDefinition(const CDbColumn& column) {
+  std::string definition = "\"" + std::string(column.name) + "\" ";
+  switch (column.type) {
+    case CDbColumnType::NumberedKey: return definition + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    case CDbColumnType::Int32:
+    case CDbColumnType::Int16: return definition + "INTEGER NOT NULL DEFAULT 0";
+    case CDbColumnType::Text: return definition + "TEXT NOT NULL DEFAULT ''";
+    case CDbColumnType::DateTime: return definition + "TEXT";
+    case CDbColumnType::Bytes: return definition + "BLOB";
+  }
+  return definition;
 }
 
-CDbConnection::~CDbConnection() = default;
+std::string SchemaScript(const std::vector<CDbTable>& tables) {
+  std::string script;
+  for (const CDbTable& table : tables) {
+    script += "CREATE TABLE \"" + std::string(table.name) + "\" (";
+    for (size_t i = 0; i < table.columns.size(); ++i) script += (i ? ", " : "") + ColumnDefinition(table.columns[i]);
+    script += ");\n";
+    for (const CDbIndex& index : table.indexes) {
+      script += "CREATE INDEX \"" + std::string(index.name) + "\" ON \"" + table.name + "\" (";
+      for (size_t i = 0; i < index.columns.size(); ++i) script += (i ? ", \"" : "\"") + std::string(index.columns[i]) + "\"";
+      script += ");\n";
+    }
+  }
+  return script;
+}
 
-void CDbConnection::CreateDatabase(const std::string& utf8Path, const std::string& script) {
+}  // namespace
+
+std::unique_ptr<CDbConnection> OpenFileDatabase(const std::string& utf8Path, bool exclusive, bool readOnly) {
+  return std::make_unique<CSqliteConnection>(utf8Path, exclusive, readOnly);
+}
+
+void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>& tables) {
   struct stat st {};
   if (::stat(utf8Path.c_str(), &st) == 0)
     throw CDaoException("Kestrane", CString::FromUtf8("Le fichier existe déjà : " + utf8Path));
@@ -146,7 +244,7 @@ void CDbConnection::CreateDatabase(const std::string& utf8Path, const std::strin
   try {
     Check(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
-    Check(raw, sqlite3_exec(raw, ("BEGIN;" + script + ";COMMIT;").c_str(), nullptr, nullptr, nullptr));
+    Check(raw, sqlite3_exec(raw, ("BEGIN;" + SchemaScript(tables) + "COMMIT;").c_str(), nullptr, nullptr, nullptr));
   } catch (const CDaoException&) {
     db.reset();
     ::unlink(utf8Path.c_str());
@@ -154,50 +252,7 @@ void CDbConnection::CreateDatabase(const std::string& utf8Path, const std::strin
   }
 }
 
-void CDbConnection::Execute(const char* sql) { Check(m_db.get(), sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr)); }
-
-CDbStatement CDbConnection::Prepare(std::string_view sql) {
-  sqlite3_stmt* stmt = nullptr;
-  const int rc =
-      sqlite3_prepare_v3(m_db.get(), sql.data(), Length(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  CDbStatement statement;
-  statement.m_stmt.reset(stmt);
-  Check(m_db.get(), rc);
-  return statement;
+void RemoveFileDatabase(const std::string& utf8Path) {
+  ::unlink(utf8Path.c_str());
+  ::unlink((utf8Path + "-journal").c_str());
 }
-
-bool CDbConnection::InTransaction() const { return !m_snapshot && !sqlite3_get_autocommit(m_db.get()); }
-
-std::int64_t CDbConnection::LastInsertedRowId() const { return sqlite3_last_insert_rowid(m_db.get()); }
-
-// Only a column declared exactly INTEGER and alone in the primary key is the
-// row id under another name, numbered by the engine.
-std::string CDbConnection::NumberedKeyColumn(const std::string& table) {
-  CDbStatement columns = Prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
-  columns.BindText(1, table);
-  int keyColumns = 0;
-  std::string name, type;
-  while (columns.Step()) {
-    if (columns.ColumnInt64(2) > 0) {
-      ++keyColumns;
-      name = columns.ColumnText(0);
-      type = columns.ColumnText(1);
-    }
-  }
-  return keyColumns == 1 && sqlite3_stricmp(type.c_str(), "INTEGER") == 0 ? name : std::string();
-}
-
-std::string CDbConnection::Quoted(std::string_view identifier) {
-  std::string quoted = "\"";
-  quoted.append(identifier);
-  quoted += '"';
-  return quoted;
-}
-
-std::string CDbConnection::Placeholder(int index) {
-  std::string placeholder = "?";
-  placeholder += std::to_string(index);
-  return placeholder;
-}
-
-const char* CDbConnection::RowId() { return "rowid"; }

@@ -10,8 +10,11 @@
 #include <stdexcept>
 
 #include "model/Connection.h"
+#include "model/Tarif.h"
+#include "model/Ville.h"
 #include "platform/DaoFilter.h"
 #include "db/Tables.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -37,6 +40,13 @@ CDaoException CaughtFrom(const std::function<void()>& action) {
   }
   ADD_FAILURE() << "no CDaoException";
   return CDaoException("", "");
+}
+
+// The server's error code of a SQLSTATE, as the engine reports it.
+int SqlState(const char* state) {
+  int code = 0;
+  for (int i = 0; i < 5; ++i) code += ((state[i] - '0') & 0x3F) << (6 * i);
+  return code;
 }
 
 }  // namespace
@@ -99,7 +109,7 @@ TEST(Dao, MovesThroughTheTableInInsertionOrderAndEditsInPlace) {
   rs.Delete();
   rs.Close();
   db.Close();
-  EXPECT_EQ(t.Query("SELECT group_concat(NrUnique || ':' || Libelle || ':' || Commune, ',') FROM Villes"),
+  EXPECT_EQ(t.Joined("SELECT NrUnique || ':' || Libelle || ':' || Commune FROM Villes ORDER BY rowid"),
             "2:Albi-Ville:81004,3:Évry:0");
 }
 
@@ -144,9 +154,33 @@ TEST(Dao, ByteArraysLongerThanTheirBufferAreReadAndWrittenWhole) {
   EXPECT_EQ(rs.m_Binary, big);
   rs.MoveNext();
   EXPECT_TRUE(rs.m_Binary.empty());
-  EXPECT_EQ(t.Query("SELECT typeof(\"Binary\") FROM Tarifs WHERE NrVille = 2"), "blob");  // empty, not NULL
+  EXPECT_EQ(t.Query("SELECT length(\"binary\") FROM Tarifs WHERE NrVille = 2"), "0");  // empty, not NULL
 }
 
+// Walking on past a page reads the next one, and a load walks the whole table.
+TEST(Dao, ReadsPastAPageOfRowsByMovingOnAndByFindingTheNext) {
+  TestDatabase t;
+  const int rows = static_cast<int>(CDaoRecordset::kPageRows) * 2 + 5;
+  {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Write);
+    CDaoTransaction group(db);
+    for (int i = 0; i < rows; ++i) AddTarifRow(db, 1 + i % 2, i, COleDateTime(2001, 9, 1));
+    group.Commit();
+  }
+  CDaoDatabase db;
+  OpenDatabase(db, Access::Read);
+  CTblTarifs rs(&db);
+  rs.Open();
+  int seen = 0;
+  for (; !rs.IsEOF(); rs.MoveNext()) EXPECT_EQ(rs.m_NrVille, seen++);
+  EXPECT_EQ(seen, rows);
+  int found = 0;
+  for (bool f = rs.FindFirst("NrStation = 2"); f; f = rs.FindNext("NrStation = 2")) EXPECT_EQ(rs.m_NrVille, 2 * found++ + 1);
+  EXPECT_EQ(found, rows / 2);
+}
+
+// The layer refuses the row changes; the engine refuses any other write.
 TEST(Dao, AReadOnlyConnectionCannotWrite) {
   TestDatabase t;
   t.Exec("INSERT INTO Villes (Libelle) VALUES ('Metz')");
@@ -157,25 +191,37 @@ TEST(Dao, AReadOnlyConnectionCannotWrite) {
   EXPECT_THROW(rs.Edit(), CDaoException);
   EXPECT_THROW(rs.AddNew(), CDaoException);
   EXPECT_THROW(rs.Delete(), CDaoException);
+  EXPECT_THROW(db.BeginTrans(), CDaoException);
+  const CDaoException e = CaughtFrom([&] { db.Connection().Execute("DELETE FROM Villes"); });
+  EXPECT_EQ(e.GetErrorText().ToQString(), t.Source() + (t.OnServer() ? ",cannot execute DELETE in a read-only transaction"
+                                                                      : ",attempt to write a readonly database"));
+  rs.Close();
+  db.Close();
   EXPECT_EQ(t.Count("Villes"), 1);
 }
 
-TEST(Dao, AFileHeldByAnotherConnectionFailsPromptlyWithTheEnginesError) {
+// Another writer holds the database: a writer fails promptly with the
+// engine's message. A reader fails too on a file (the writer holds it
+// whole), never on the server.
+TEST(Dao, AWriterKeptOutByAnotherFailsPromptlyWithTheEnginesError) {
   TestDatabase t;
   CDaoDatabase holder;
   OpenDatabase(holder, Access::Write);
 
   for (Access access : {Access::Write, Access::Read}) {
     const auto start = std::chrono::steady_clock::now();
+    if (access == Access::Read && t.OnServer()) {
+      CDaoDatabase reader;
+      EXPECT_NO_THROW(OpenDatabase(reader, access));
+      continue;
+    }
     const CDaoException e = CaughtFrom([&] {
       CDaoDatabase other;
       OpenDatabase(other, access);
     });
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(e.m_strSource.Ansi(), "SQLite");
-    EXPECT_EQ(e.m_strDescription.Ansi(), "database is locked");
-    EXPECT_EQ(e.GetErrorText().Ansi(), "SQLite,database is locked");
-    // "Promptly": the busy wait is bounded, far from a hang (not a speed goal).
+    EXPECT_EQ(e.GetErrorText().ToQString(), t.LockedMessage());
+    // "Promptly": the wait is bounded, far from a hang (not a speed goal).
     EXPECT_LT(waited, std::chrono::seconds(5));
   }
   holder.Close();
@@ -183,8 +229,8 @@ TEST(Dao, AFileHeldByAnotherConnectionFailsPromptlyWithTheEnginesError) {
   EXPECT_NO_THROW(OpenDatabase(after, Access::Write));
 }
 
-TEST(Dao, AMissingFileIsAnErrorAndNoFileAppears) {
-  TestDatabase t(/*createFile=*/false);
+TEST(DaoOnFile, AMissingFileIsAnErrorAndNoFileAppears) {
+  TestDatabase t(/*createFile=*/false, TestEngine::File);
   for (Access access : {Access::Read, Access::Write}) {
     const CDaoException e = CaughtFrom([&] {
       CDaoDatabase db;
@@ -196,8 +242,8 @@ TEST(Dao, AMissingFileIsAnErrorAndNoFileAppears) {
   EXPECT_FALSE(std::filesystem::exists(t.Path()));
 }
 
-TEST(Dao, AFileThatIsNotADatabaseIsRefused) {
-  TestDatabase t(/*createFile=*/false);
+TEST(DaoOnFile, AFileThatIsNotADatabaseIsRefused) {
+  TestDatabase t(/*createFile=*/false, TestEngine::File);
   { FILE* f = std::fopen(t.Path().c_str(), "wb"); std::fputs("Standard Jet DB, not SQLite at all........", f); std::fclose(f); }
   const CDaoException e = CaughtFrom([&] {
     CDaoDatabase db;
@@ -244,7 +290,7 @@ TEST(Dao, ATransactionGuardKeepsOnlyWhatWasCommitted) {
     EXPECT_FALSE(db.InTransaction());
     AddTarifRow(db, 1, 4, COleDateTime(2001, 9, 1));  // and rows commit by themselves again
   }
-  EXPECT_EQ(t.Query("SELECT group_concat(NrVille) FROM Tarifs"), "1,4");
+  EXPECT_EQ(t.Joined("SELECT NrVille FROM Tarifs ORDER BY rowid"), "1,4");
 }
 
 TEST(Dao, EngineErrorsCarryTheExtendedCodeAndTheEnginesOwnMessage) {
@@ -252,8 +298,14 @@ TEST(Dao, EngineErrorsCarryTheExtendedCodeAndTheEnginesOwnMessage) {
   CDaoDatabase db;
   OpenDatabase(db, Access::Write);
   const CDaoException e = CaughtFrom([&] { db.Connection().Execute("INSERT INTO Villes (Libelle) VALUES (NULL)"); });
-  EXPECT_EQ(e.m_nEngineCode, SQLITE_CONSTRAINT_NOTNULL);
-  EXPECT_EQ(e.GetErrorText().Ansi(), "SQLite,NOT NULL constraint failed: Villes.Libelle");
+  if (t.OnServer()) {
+    EXPECT_EQ(e.m_nEngineCode, SqlState("23502"));
+    EXPECT_EQ(e.GetErrorText().Ansi(),
+              "PostgreSQL,null value in column \"libelle\" of relation \"villes\" violates not-null constraint");
+  } else {
+    EXPECT_EQ(e.m_nEngineCode, SQLITE_CONSTRAINT_NOTNULL);
+    EXPECT_EQ(e.GetErrorText().Ansi(), "SQLite,NOT NULL constraint failed: Villes.Libelle");
+  }
 
   // Whatever catches a std::exception gets the same text, in UTF-8.
   db.Close();
@@ -269,8 +321,8 @@ TEST(Dao, EngineErrorsCarryTheExtendedCodeAndTheEnginesOwnMessage) {
 // A writer killed in the middle of a transaction leaves a journal beside the
 // file, and the file half changed. The engine puts it right at the next open
 // that may write; a read must do that too, or nothing can be read any more.
-TEST(Dao, AReadRollsBackWhatAKilledWriterLeftAndStillCannotWrite) {
-  TestDatabase t;
+TEST(DaoOnFile, AReadRollsBackWhatAKilledWriterLeftAndStillCannotWrite) {
+  TestDatabase t(/*createFile=*/true, TestEngine::File);
   {
     CDaoDatabase db;
     OpenDatabase(db, Access::Write);
@@ -322,4 +374,94 @@ TEST(Dao, AReadRollsBackWhatAKilledWriterLeftAndStillCannotWrite) {
   db.Close();
   EXPECT_EQ(t.Count("Tarifs"), 3);
   EXPECT_EQ(t.Query("PRAGMA integrity_check"), "ok");
+}
+
+// ---------------------------------------------------------------- the server alone
+
+namespace {
+
+// Ends the backend of this process's own session, as a server restart or an
+// administrator would, and waits until it is gone.
+void EndKestraneSession(const TestDatabase& t) {
+  const std::string backend =
+      t.Query("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'kestrane'");
+  ASSERT_FALSE(backend.empty()) << "no session of the program to end";
+  t.Exec("SELECT pg_terminate_backend(" + backend + ")");
+  for (int i = 0; i < 500 && t.Query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + backend) != "0"; ++i)
+    usleep(10000);
+}
+
+CTarif Period(int i) {
+  CTarif p;
+  p.NrStation = 1;
+  p.NrVille = 1;
+  p.DateDebut = COleDateTime(2001, 1, 1 + i);
+  p.FraisAntenne = i;
+  return p;
+}
+
+}  // namespace
+
+TEST(DaoOnServer, ASessionTheServerEndedWhileIdleIsReplacedAtTheNextOperation) {
+  TestDatabase t(/*createFile=*/true, TestEngine::Server);
+  MessageRecorder recorder;
+  CVilleList villes;
+  ASSERT_TRUE(villes.Load());  // its session now waits for the next operation
+  EndKestraneSession(t);
+  CVille metz;
+  metz.Libelle = "Metz";
+  EXPECT_TRUE(villes.Add(metz));
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+  EXPECT_EQ(t.Count("Villes"), 1);
+}
+
+// The server goes away under an import: the import stops with the "%s,%s"
+// message, and every group committed before stays.
+TEST(DaoOnServer, AConnectionLostHalfWayGivesTheMessageAndKeepsWhatWasCommitted) {
+  TestDatabase t(/*createFile=*/true, TestEngine::Server);
+  MessageRecorder recorder;
+  CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/2);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(writer.Write(Period(i)));  // two groups committed
+  EndKestraneSession(t);
+  bool written = true;
+  for (int i = 4; i < 8 && written; ++i) written = writer.Write(Period(i));
+  written = writer.Finish() && written;
+  EXPECT_FALSE(written);
+  ASSERT_EQ(recorder.messages.size(), 1);
+  EXPECT_TRUE(recorder.messages[0].startsWith("PostgreSQL,")) << recorder.messages[0].toStdString();
+  EXPECT_EQ(t.Joined("SELECT FraisAntenne FROM Tarifs ORDER BY rowid"), "0,1,2,3");
+
+  recorder.messages.clear();
+  CTarifWriter again;
+  EXPECT_TRUE(again.Write(Period(4)) && again.Finish());
+  EXPECT_TRUE(recorder.messages.isEmpty());
+  EXPECT_EQ(t.Count("Tarifs"), 5);
+}
+
+TEST(DaoOnServer, AMissingDatabaseOrAServerThatIsDownFailsPromptlyWithTheMessageAndNoPassword) {
+  TestDatabase t(/*createFile=*/false, TestEngine::Server);
+  const std::string nowhere = "host=" + t.Folder() + " user=kestrane";  // no server listens there
+  struct Case {
+    std::string name;
+    const char* says;
+  } cases[] = {
+      {TestCluster().Conninfo("kestrane_nowhere"), "database \"kestrane_nowhere\" does not exist"},
+      {nowhere + " dbname=ondavera", "No such file or directory"},
+      {"postgresql://kestrane:s3cret@/ondavera?host=" + t.Folder(), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedDatabase use{CDatabaseName(c.name)};
+    MessageRecorder recorder;
+    CVilleList villes;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(villes.Load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const std::string message = recorder.messages[0].toStdString();
+    EXPECT_EQ(message.rfind("PostgreSQL,connection to server", 0), 0u) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
 }

@@ -8,8 +8,22 @@
 #include "db/Schema.h"
 #include "tests/support/TestDatabase.h"
 
-TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
-  TestDatabase t;
+namespace {
+
+// Runs kestrane-createdb in the database's folder and environment.
+std::pair<int, QString> CreateTool(const TestDatabase& t, const QStringList& arguments) {
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(t.Folder()));
+  p.setProcessEnvironment(t.ProgramEnvironment());
+  p.start(QStringLiteral(KESTRANE_CREATEDB), arguments);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(SchemaOnFile, CreatesTheNineTablesWithAnIndexOnEveryKey) {
+  TestDatabase t(/*createFile=*/true, TestEngine::File);
   EXPECT_EQ(t.Query("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name)"),
             "Cibles,Formats,Grp,RemiseFinanciere,RemiseSpot,StationVilleInfo,Stations,Tarifs,Villes");
   // The key lookups of the stores use an index, never a scan of the table.
@@ -19,8 +33,41 @@ TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
             std::string::npos);
 }
 
-TEST(Schema, RefusesToOverwriteAnExistingFile) {
-  TestDatabase t(/*createFile=*/false);
+// Names in lower case (as the server folds unquoted names), text as text,
+// dates to the second, byte arrays as bytea, numbers as identity columns,
+// every key indexed.
+TEST(SchemaOnServer, CreatesTheNineTablesWithTheirTypesKeysAndIndexes) {
+  TestDatabase t(/*createFile=*/true, TestEngine::Server);
+  EXPECT_EQ(t.Joined("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"),
+            "cibles,formats,grp,remisefinanciere,remisespot,stations,stationvilleinfo,tarifs,villes");
+  auto columns = [&](const char* table) {
+    return t.Joined(std::string("SELECT attname || ' ' || format_type(atttypid, atttypmod) || "
+                                "CASE attidentity WHEN 'a' THEN ' always' WHEN 'd' THEN ' identity' ELSE '' END "
+                                "FROM pg_attribute WHERE attrelid = '") +
+                        table + "'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+                    ", ");
+  };
+  EXPECT_EQ(columns("tarifs"),
+            "binary bytea, datedebut timestamp(0) without time zone, datefin timestamp(0) without time zone, "
+            "fraisantenne smallint, nrstation integer, nrville integer, rowid bigint always");
+  EXPECT_EQ(columns("villes"), "nrunique integer identity, libelle text, commune integer, nbhabitantsinsee integer, "
+                               "rowid bigint always");
+  EXPECT_EQ(columns("stationvilleinfo"), "nrstation integer, nrville integer, adrmail text, fax text, rowid bigint always");
+  EXPECT_EQ(t.Joined("SELECT indexdef FROM pg_indexes WHERE schemaname = 'public' AND indexname LIKE '%cle' "
+                     "ORDER BY indexname",
+                     "; "),
+            "CREATE INDEX formats_cle ON public.formats USING btree (nrstation, datedebut); "
+            "CREATE INDEX grp_cle ON public.grp USING btree (nrstation, nrville, nrcible, datedebut); "
+            "CREATE INDEX remisefinanciere_cle ON public.remisefinanciere USING btree (datedebut); "
+            "CREATE INDEX remisespot_cle ON public.remisespot USING btree (datedebut); "
+            "CREATE INDEX stationvilleinfo_cle ON public.stationvilleinfo USING btree (nrstation, nrville); "
+            "CREATE INDEX tarifs_cle ON public.tarifs USING btree (nrstation, nrville, datedebut)");
+  EXPECT_EQ(t.Query("SELECT indexdef FROM pg_indexes WHERE indexname = 'villes_pkey'"),
+            "CREATE UNIQUE INDEX villes_pkey ON public.villes USING btree (nrunique)");
+}
+
+TEST(SchemaOnFile, RefusesToOverwriteAnExistingFile) {
+  TestDatabase t(/*createFile=*/false, TestEngine::File);
   { std::ofstream(t.Path()) << "precious"; }
   EXPECT_THROW(CreateDatabaseFile(t.Path()), CDaoException);
   std::ifstream in(t.Path());
@@ -29,28 +76,49 @@ TEST(Schema, RefusesToOverwriteAnExistingFile) {
   EXPECT_EQ(content, "precious");
 }
 
+// Any one of the nine tables is enough: nothing is created, nothing changes.
+TEST(SchemaOnServer, RefusesADatabaseThatHoldsAnyOfTheTablesAndTouchesNothing) {
+  TestDatabase t(/*createFile=*/false, TestEngine::Server);
+  t.Exec("CREATE TABLE Tarifs (note text); INSERT INTO Tarifs VALUES ('precious')");
+  try {
+    CreateDatabase(t.Name());
+    ADD_FAILURE() << "created over an existing table";
+  } catch (const CDaoException& e) {
+    EXPECT_EQ(e.GetErrorText().ToUtf8(), "Kestrane,La base contient déjà des tables (tarifs) : rien n'a été créé");
+  }
+  EXPECT_EQ(t.Joined("SELECT tablename FROM pg_tables WHERE schemaname = 'public'"), "tarifs");
+  EXPECT_EQ(t.Query("SELECT note FROM Tarifs"), "precious");
+}
+
+// On the file: the default ondavera.mdb of the folder. On the server: the
+// empty database KESTRANE_DATABASE names, then --database.
 TEST(Schema, TheCreateTool) {
   TestDatabase t(/*createFile=*/false);
-  const QString tool = QStringLiteral(KESTRANE_CREATEDB);
-  QProcess p;
-  p.start(tool, {"--demo"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(t.Query("SELECT group_concat(NrUnique || ' ' || Libelle, ', ') FROM Stations"),
+  const QStringList database = t.OnServer() ? QStringList{"--database", QString::fromStdString(t.Name().Text())}
+                                            : QStringList{};
+  auto [status, errors] = CreateTool(t, {"--demo"});
+  EXPECT_EQ(status, 0) << errors.toStdString();
+  EXPECT_EQ(t.Joined("SELECT NrUnique || ' ' || Libelle FROM Stations ORDER BY rowid", ", "),
             "1 Radio Alizé, 2 Ondes Centre, 3 Horizon FM");
   EXPECT_EQ(t.Count("Villes"), 300);
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
+  EXPECT_GT(t.Count("Tarifs"), 0);
 
-  // A second run leaves the file alone and says why.
-  const auto before = std::filesystem::file_size(t.Path());
-  p.start(tool, {"--demo"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_EQ(std::filesystem::file_size(t.Path()), before);
+  // A second run leaves the database alone and says why.
+  const auto before = t.OnServer() ? 0 : std::filesystem::file_size(t.Path());
+  std::tie(status, errors) = CreateTool(t, database + QStringList{"--demo"});
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(errors.startsWith("kestrane-createdb: Kestrane,")) << errors.toStdString();
+  if (!t.OnServer()) {
+    EXPECT_EQ(std::filesystem::file_size(t.Path()), before);
+  }
   EXPECT_EQ(t.Count("Villes"), 300);
 
-  p.start(tool, {"--bogus"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_EQ(CreateTool(t, {"--bogus"}).first, 2);
+  EXPECT_EQ(CreateTool(t, {"--database"}).first, 2);
+  EXPECT_EQ(CreateTool(t, {"--database", "ondavera.mdb", "autre.mdb"}).first, 2);
+  std::tie(status, errors) = CreateTool(t, {"--database", "mysql://db/ondavera"});
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(errors, QString("kestrane-createdb: ") + kUnknownDatabaseMessage + "\n");
 }

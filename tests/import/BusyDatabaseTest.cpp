@@ -1,7 +1,9 @@
 // Another program holds the database while an import writes: the import
 // shows the engine's error ("%s,%s"), the file counts as failed, what was
 // committed before stays, and the program goes on (it used to crash here).
-// Both the functions behind the "Import" menu commands and kestrane-import.
+// Both the functions behind the "Import" menu commands and kestrane-import;
+// on a file held by another program's transaction, and on a server where
+// another Kestrane writer holds the database.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,16 @@
 
 namespace {
 
-const QString kLocked = "SQLite,database is locked";
-
 class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface<Holder> {
  protected:
+  BusyDatabaseTest() : ImportTest(GetParam().engine), m_locked(db.LockedMessage()) {}
   void SetUp() override {
     AddStations(3);
     AddVilles(2);
   }
   std::string Period(const std::string& date, long long base) { return "1\n2\n1\n" + PeriodText(date, base); }
   QString Failed(const CString& path) { return "Error de chargement du fichier " + path.ToQString(); }
+  const QString m_locked;
 };
 
 TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
@@ -37,11 +39,11 @@ TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBefo
   ASSERT_TRUE(ImportTariffFiles({before}));
   recorder.messages.clear();
   {
-    OtherProgram other(db.Path(), GetParam().sql);
+    OtherProgram other(db, GetParam());
     EXPECT_FALSE(ImportTariffFiles({a, b}));
   }
-  EXPECT_EQ(recorder.messages, (QStringList{kLocked, Failed(a), kLocked, Failed(b), "Import des Tarifs Terminé"}));
-  EXPECT_EQ(db.Query("SELECT group_concat(DateDebut) FROM Tarifs"), "2001-09-01 00:00:00");
+  EXPECT_EQ(recorder.messages, (QStringList{m_locked, Failed(a), m_locked, Failed(b), "Import des Tarifs Terminé"}));
+  EXPECT_EQ(db.Joined("SELECT DateDebut FROM Tarifs"), "2001-09-01 00:00:00");
 
   // Nothing of the failed import holds the file afterwards.
   recorder.messages.clear();
@@ -56,12 +58,13 @@ TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
   recorder.messages.clear();
   ProgressRecorder progress;
   {
-    OtherProgram other(db.Path(), GetParam().sql);
+    OtherProgram other(db, GetParam());
     EXPECT_FALSE(ImportGlobalTariffGrid(csv, &progress));
   }
-  EXPECT_EQ(recorder.messages, QStringList{kLocked});
+  EXPECT_EQ(recorder.messages, QStringList{m_locked});
   EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50}));
-  EXPECT_EQ(db.Query("SELECT count(*) || ' ' || group_concat(DISTINCT FraisAntenne) FROM Tarifs"), "12 7");
+  EXPECT_EQ(Rows(), 12);
+  EXPECT_EQ(db.Joined("SELECT DISTINCT FraisAntenne FROM Tarifs"), "7");
 }
 
 // kestrane-import: the messages on stderr and exit status 1. The tariff
@@ -74,6 +77,7 @@ TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   QProcess tool;
   tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+  tool.setProcessEnvironment(db.ProgramEnvironment());
   tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "avant.txt", "a.txt", "b.txt"});
   // The pipe opens once the tool reads it, that is after the first file.
   int fd = -1;
@@ -82,7 +86,7 @@ TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
   while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && waited.elapsed() < 30000) QThread::msleep(10);
   ASSERT_GE(fd, 0) << "the tool never read the second file";
   {
-    OtherProgram other(db.Path(), GetParam().sql);
+    OtherProgram other(db, GetParam());
     const std::string second = Period("01/10/2001", 2);
     EXPECT_EQ(write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
     close(fd);
@@ -91,22 +95,23 @@ TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 1);
   EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()),
-            kLocked + "\nError de chargement du fichier a.txt\n" + kLocked +
+            m_locked + "\nError de chargement du fichier a.txt\n" + m_locked +
                 "\nError de chargement du fichier b.txt\nImport des Tarifs Terminé\n");
-  EXPECT_EQ(db.Query("SELECT group_concat(DateDebut) FROM Tarifs"), "2001-09-01 00:00:00");
+  EXPECT_EQ(db.Joined("SELECT DateDebut FROM Tarifs"), "2001-09-01 00:00:00");
 
   WriteFile("grille.csv", GridCsv().Text());
   {
-    OtherProgram other(db.Path(), GetParam().sql);
+    OtherProgram other(db, GetParam());
     tool.start(KESTRANE_IMPORT_TOOL, {"grille-euro", "grille.csv"});
     ASSERT_TRUE(tool.waitForFinished(60000));
   }
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 1);
-  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), "5%\n10%\n15%\n20%\n30%\n50%\n" + kLocked + "\n");
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), "5%\n10%\n15%\n20%\n30%\n50%\n" + m_locked + "\n");
   EXPECT_EQ(Rows(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, BusyDatabaseTest, ::testing::ValuesIn(kHolders), HolderName);
+INSTANTIATE_TEST_SUITE_P(OnFile, BusyDatabaseTest, ::testing::ValuesIn(kFileHolders), HolderName);
+INSTANTIATE_TEST_SUITE_P(OnServer, BusyDatabaseTest, ::testing::Values(kServerWriter), HolderName);
 
 }  // namespace

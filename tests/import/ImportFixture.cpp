@@ -33,11 +33,13 @@ std::string ImportTest::Column(int station, int ville, const std::string& isoDat
 }
 
 long long ImportTest::Price(int station, int ville, const std::string& isoDate, int day, int slot) const {
-  const int offset = 1 + 192 * day + 4 * slot;  // substr counts from 1
-  const std::string hex = Column(station, ville, isoDate, "hex(substr(\"Binary\", " + std::to_string(offset) + ", 4))");
-  if (hex.size() != 8) return -1;
+  const std::vector<unsigned char> grid =
+      db.Bytes("SELECT \"binary\" FROM Tarifs WHERE NrStation = " + std::to_string(station) + " AND NrVille = " +
+               std::to_string(ville) + " AND DateDebut = '" + isoDate + " 00:00:00'");
+  const size_t offset = static_cast<size_t>(192 * day + 4 * slot);
+  if (grid.size() < offset + 4) return -1;
   long long value = 0;
-  for (int b = 3; b >= 0; --b) value = value * 256 + std::stoll(hex.substr(static_cast<size_t>(2 * b), 2), nullptr, 16);
+  for (size_t b = 4; b-- > 0;) value = value * 256 + grid[offset + b];
   return value;
 }
 
@@ -78,6 +80,14 @@ std::string PeriodText(const std::string& date, long long base, const char* feeL
 
 std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
 
-OtherProgram::OtherProgram(const std::string& path, const std::string& sql) : m_db(path) { m_db.Exec(sql); }
+OtherProgram::OtherProgram(const TestDatabase& db, const Holder& holder) {
+  if (holder.sql) {
+    m_file = std::make_unique<RawDatabase>(db.Path());
+    m_file->Exec(holder.sql);
+  } else {
+    m_writer = std::make_unique<CDaoDatabase>();
+    OpenDatabase(*m_writer, Access::Write, db.Name());
+  }
+}
 
 void PrintTo(const Holder& holder, std::ostream* os) { *os << holder.name; }

@@ -15,6 +15,8 @@
 
 class ImportTest : public ::testing::Test {
  protected:
+  explicit ImportTest(TestEngine engine = EngineOfThisRun()) : db(/*createFile=*/true, engine) {}
+
   // Stations 1..stations and cities 1..villes (NrUnique numbered by the database).
   void AddStations(int count);
   void AddVilles(int count);
@@ -25,34 +27,39 @@ class ImportTest : public ::testing::Test {
   long long Rows() const { return db.Count("Tarifs"); }
   // One column of the Tarifs row of that key ("" when there is none).
   std::string Column(int station, int ville, const std::string& isoDate, const std::string& column) const;
-  // The price in day d, slot s of that row, as stored (unsigned 32 bits).
+  // The price in day d, slot s of that row, as stored (unsigned 32 bits); -1 when there is none.
   long long Price(int station, int ville, const std::string& isoDate, int day, int slot) const;
 
   TestDatabase db;
   MessageRecorder recorder;
 };
 
-// Another program's connection to the database that holds it while the test
-// runs an import: a read transaction ("BEGIN; SELECT …") lets the import read
-// but not write, and so does a reserved lock ("BEGIN IMMEDIATE").
-// Its transaction ends when it is destroyed.
-class OtherProgram {
- public:
-  OtherProgram(const std::string& path, const std::string& sql);
-
- private:
-  RawDatabase m_db;
-};
-
-// The ways another program holds the database, for parameterized tests.
+// The ways another program holds the database while the test runs an
+// import, for parameterized tests. On a file, another program's read
+// transaction ("BEGIN; SELECT …") lets the import read but not write, and so
+// does a reserved lock ("BEGIN IMMEDIATE"). On the server, another Kestrane
+// writer (sql is nullptr) keeps the import's writes out, not its reads.
 struct Holder {
   const char* name;
   const char* sql;
+  TestEngine engine;
 };
 void PrintTo(const Holder& holder, std::ostream* os);
-inline constexpr Holder kHolders[] = {{"ReadTransaction", "BEGIN; SELECT count(*) FROM Tarifs"},
-                                      {"ImmediateTransaction", "BEGIN IMMEDIATE"}};
+inline constexpr Holder kFileHolders[] = {
+    {"ReadTransaction", "BEGIN; SELECT count(*) FROM Tarifs", TestEngine::File},
+    {"ImmediateTransaction", "BEGIN IMMEDIATE", TestEngine::File}};
+inline constexpr Holder kServerWriter = {"AnotherWriter", nullptr, TestEngine::Server};
 inline std::string HolderName(const ::testing::TestParamInfo<Holder>& holder) { return holder.param.name; }
+
+// Another program holding the database as holder says, until it is destroyed.
+class OtherProgram {
+ public:
+  OtherProgram(const TestDatabase& db, const Holder& holder);
+
+ private:
+  std::unique_ptr<RawDatabase> m_file;
+  std::unique_ptr<CDaoDatabase> m_writer;
+};
 
 // Records every position an import reports.
 struct ProgressRecorder : IImportProgress {

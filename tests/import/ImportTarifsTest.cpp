@@ -34,7 +34,7 @@ TEST_F(TransferFileTest, WritesEachPeriodWithItsGridStartDateImportDayAndFee) {
   EXPECT_EQ(Column(1, 2, "2001-09-01", "DateFin"), TodayIso() + " 00:00:00");
   EXPECT_EQ(Price(1, 2, "2002-03-01", 6, 47), 7647);
   EXPECT_EQ(Column(1, 2, "2002-03-01", "FraisAntenne"), "335");  // missing at the very end: the default
-  EXPECT_EQ(Column(1, 2, "2002-03-01", "length(\"Binary\")"), "1344");
+  EXPECT_EQ(Column(1, 2, "2002-03-01", "length(\"binary\")"), "1344");
 }
 
 TEST_F(TransferFileTest, FeesAreStoredInSixteenBits) {
@@ -118,17 +118,17 @@ TEST_F(TransferFileTest, MissingFileCannotBeOpened) {
 }
 
 TEST_F(TransferFileTest, DatabaseErrorKeepsThePeriodsWrittenBeforeIt) {
-  db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Tarifs WHEN NEW.DateDebut LIKE '2001-11-01%' "
-          "BEGIN SELECT RAISE(ABORT, 'ligne refusee'); END");
+  db.RefuseInserts("Tarifs", "NEW.DateDebut = '2001-11-01 00:00:00'", "ligne refusee");
   std::string file = kHeader + "5\n";
   for (int month = 9; month <= 13; ++month) file += PeriodText("01/" + std::to_string(month > 12 ? 1 : month) + "/2001", month);
   EXPECT_FALSE(Import(file));
-  EXPECT_EQ(recorder.messages, QStringList{"SQLite,ligne refusee"});
+  EXPECT_EQ(recorder.messages, QStringList{db.Source() + ",ligne refusee"});
   EXPECT_EQ(Rows(), 2);  // the third of five periods failed
 }
 
 TEST_F(TransferFileTest, WriteTarifReplacesTheRowOfTheSameKeyInPlaceOrAddsOne) {
-  db.Exec("INSERT INTO Tarifs VALUES (zeroblob(1344), '2001-09-01 00:00:00', '1999-01-01 00:00:00', 7, 1, 2)");
+  db.Exec("INSERT INTO Tarifs VALUES (" + db.BytesLiteral(std::string(2 * 1344, '0')) +
+          ", '2001-09-01 00:00:00', '1999-01-01 00:00:00', 7, 1, 2)");
   const std::string rowid = Column(1, 2, "2001-09-01", "rowid");
   CImportTarifs importer;
   CTarif tarif;

@@ -17,11 +17,17 @@ namespace {
 
 class ImportToolTest : public ImportTest {
  protected:
-  // Runs the tool in the database's folder; returns its exit status and stderr.
+  explicit ImportToolTest(TestEngine engine = EngineOfThisRun()) : ImportTest(engine) {}
+  // Starts the tool in the database's folder, on the database.
+  void Start(QProcess& tool, const QStringList& arguments) {
+    tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+    tool.setProcessEnvironment(db.ProgramEnvironment());
+    tool.start(KESTRANE_IMPORT_TOOL, arguments);
+  }
+  // Runs the tool; returns its exit status and stderr.
   std::pair<int, QString> Run(const QStringList& arguments) {
     QProcess tool;
-    tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
-    tool.start(KESTRANE_IMPORT_TOOL, arguments);
+    Start(tool, arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
     return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
   }
@@ -43,7 +49,27 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
   EXPECT_EQ(Run({"tarifs"}).first, 2);
   EXPECT_EQ(Run({"importer", "x"}).first, 2);
   EXPECT_EQ(Run({"--help"}).first, 0);
+  EXPECT_EQ(Run({"--database"}).first, 2);
+  EXPECT_EQ(Run({"--database", "mysql://db/ondavera", "tarifs", "bon.txt"}),
+            std::make_pair(2, QString("kestrane-import: ") + kUnknownDatabaseMessage + "\n"));
   EXPECT_EQ(db.Count("Tarifs"), 1);
+}
+
+// --database wins over KESTRANE_DATABASE: the tool imports into the database
+// the option names, whatever the environment says.
+TEST_F(ImportToolTest, TheDatabaseOptionWinsOverTheEnvironment) {
+  AddStations(1);
+  AddVilles(1);
+  WriteFile("bon.txt", "1\n1\n1\n" + PeriodText("01/09/2001", 1));
+  QProcess tool;
+  tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+  QProcessEnvironment environment = db.ProgramEnvironment();
+  environment.insert(kDatabaseEnvironmentVariable, "mysql://nowhere/at-all");
+  tool.setProcessEnvironment(environment);
+  tool.start(KESTRANE_IMPORT_TOOL, {"--database", QString::fromStdString(db.Name().Text()), "tarifs", "bon.txt"});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(Rows(), 1);
 }
 
 // However the import is stopped, even by kill -9, the database stays intact
@@ -64,8 +90,7 @@ TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
   for (int delayMs : {100, 450, 900}) {
     db.Exec("DELETE FROM Tarifs");
     QProcess tool;
-    tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
-    tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "grand.txt"});
+    Start(tool, {"tarifs", "grand.txt"});
     ASSERT_TRUE(tool.waitForStarted());
     QThread::msleep(static_cast<unsigned long>(delayMs));
     tool.kill();  // SIGKILL
@@ -75,7 +100,9 @@ TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
     CTarifList periods;
     ASSERT_TRUE(periods.Load(1, 1)) << delayMs << ": " << recorder.messages.join('\n').toStdString();
     const long long rows = periods.GetSize();
-    EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok") << delayMs;
+    if (!db.OnServer()) {
+      EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok") << delayMs;
+    }
     EXPECT_EQ(Rows(), rows) << delayMs;
     const std::string last = first.addDays(static_cast<int>(std::max(rows, 1LL)) - 1).toString("yyyy-MM-dd").toStdString();
     // Exactly the first `rows` periods: one row per date from the first on, none after.
@@ -97,10 +124,15 @@ TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
   EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
 }
 
+class ImportToolOnFile : public ImportToolTest {
+ protected:
+  ImportToolOnFile() : ImportToolTest(TestEngine::File) {}
+};
+
 // A nearly full disk: the database file cannot grow by more than about a
 // hundred periods. The periods that fit stay written, from the file's first
 // on, although the failure came at a commit of all 800 at once.
-TEST_F(ImportToolTest, ANearlyFullDiskKeepsThePeriodsThatFit) {
+TEST_F(ImportToolOnFile, ANearlyFullDiskKeepsThePeriodsThatFit) {
   constexpr int kPeriods = 800;
   const QDate first(2001, 1, 1);
   std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
@@ -115,6 +147,7 @@ TEST_F(ImportToolTest, ANearlyFullDiskKeepsThePeriodsThatFit) {
 
   QProcess tool;
   tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+  tool.setProcessEnvironment(db.ProgramEnvironment());
   tool.setChildProcessModifier([limit] {
     signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the tool
     const rlimit size{limit, limit};

@@ -32,9 +32,7 @@ CTarif Period(int i) {
 }
 
 // The fees of the Tarifs rows in table order: "0,1,2".
-std::string Fees(const TestDatabase& db) {
-  return db.Query("SELECT coalesce(group_concat(FraisAntenne), '') FROM (SELECT FraisAntenne FROM Tarifs ORDER BY rowid)");
-}
+std::string Fees(const TestDatabase& db) { return db.Joined("SELECT FraisAntenne FROM Tarifs ORDER BY rowid"); }
 
 std::string FirstFees(int count, int skip = -1) {
   std::string fees;
@@ -58,7 +56,7 @@ TEST(CBatchWriter, ReplacesTheFirstRowOfItsKeyInPlaceOrAddsOne) {
     return t;
   };
   {
-    CTarifWriter writer(kDatabaseFile, /*rowsPerCommit=*/2);  // the same key again across commits
+    CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/2);  // the same key again across commits
     for (const CTarif& t : {at(2, 9, 1, 100),    // the first of two rows with that key
                             at(2, 11, 1, 101),   // a new start date: added
                             at(3, 12, 1, 102),   // another list
@@ -69,11 +67,11 @@ TEST(CBatchWriter, ReplacesTheFirstRowOfItsKeyInPlaceOrAddsOne) {
     ASSERT_TRUE(writer.Finish());
   }
   EXPECT_TRUE(recorder.messages.isEmpty());
-  EXPECT_EQ(db.Query("SELECT group_concat(NrVille || ' ' || substr(DateDebut, 1, 16) || ' ' || FraisAntenne, ', ') "
-                     "FROM (SELECT * FROM Tarifs ORDER BY rowid)"),
-            "2 2001-09-01 00:00 100, 2 2001-09-01 00:00 8, 3 2001-09-01 00:00 9, 2 2001-10-01 00:00 104, "
-            "2 2001-11-05 12:00 11, 2 2001-11-01 00:00 103, 3 2001-12-01 00:00 102, 2 2001-11-05 00:00 105");
-  EXPECT_EQ(db.Query("SELECT DateFin || ' ' || length(\"Binary\") FROM Tarifs WHERE FraisAntenne = 104"),
+  EXPECT_EQ(db.Joined("SELECT NrVille || ' ' || DateDebut || ' ' || FraisAntenne FROM Tarifs ORDER BY rowid", ", "),
+            "2 2001-09-01 00:00:00 100, 2 2001-09-01 00:00:00 8, 3 2001-09-01 00:00:00 9, 2 2001-10-01 00:00:00 104, "
+            "2 2001-11-05 12:00:00 11, 2 2001-11-01 00:00:00 103, 3 2001-12-01 00:00:00 102, "
+            "2 2001-11-05 00:00:00 105");
+  EXPECT_EQ(db.Query("SELECT DateFin || ' ' || length(\"binary\") FROM Tarifs WHERE FraisAntenne = 104"),
             COleDateTime::Today().ToIso() + " 1344");
 }
 
@@ -81,7 +79,7 @@ TEST(CBatchWriter, ReplacesTheFirstRowOfItsKeyInPlaceOrAddsOne) {
 // back to holds what it wrote there before.
 TEST(CBatchWriter, AListReachedAgainInAnEmptyTableStillFindsItsRows) {
   TestDatabase db;
-  CTarifWriter writer(kDatabaseFile, /*rowsPerCommit=*/2);
+  CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/2);
   CTarif other = Period(1);
   other.NrVille = 3;
   CTarif again = Period(0);
@@ -104,12 +102,13 @@ TEST(CBatchWriter, ReleasesTheFileAtFinishAndWritesAgainAfterwards) {
 }
 
 // A row refused by the database, at a given place in the groups of four rows.
-// RAISE(ABORT) undoes the failing statement only; RAISE(ROLLBACK) undoes the
-// whole open transaction, as a full disk does, so that the rows of the group
-// before it must be written again.
+// On a file, RAISE(ABORT) undoes the failing statement only; RAISE(ROLLBACK)
+// undoes the whole open transaction, as a full disk does, so that the rows of
+// the group before it must be written again. On the server every failure
+// undoes the whole transaction.
 struct RefusedRow {
   const char* name;
-  const char* raise;
+  bool wholeTransaction;
   int row;
 };
 
@@ -123,37 +122,46 @@ TEST_P(BatchWriterFailure, KeepsEveryRowBeforeTheRefusedOneAndNothingAfterIt) {
   // Row 1 replaces a row already there; the rest are new.
   db.Exec("INSERT INTO Tarifs (DateDebut, FraisAntenne, NrStation, NrVille) VALUES ('" +
           Period(1).DateDebut.ToIso() + "', 99, 1, 2)");
-  db.Exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON Tarifs WHEN NEW.FraisAntenne = ") +
-          std::to_string(c.row) + " BEGIN SELECT RAISE(" + c.raise + ", 'ligne refusee'); END");
+  db.RefuseInserts("Tarifs", "NEW.FraisAntenne = " + std::to_string(c.row), "ligne refusee", c.wholeTransaction);
   QStringList messages;
   std::string feesWhenShown;
   ScopedMessageSink sink([&](const QString& text) {
     messages << text;
     feesWhenShown = Fees(db);  // another program's view: committed rows, and the file free
   });
-  CTarifWriter writer(kDatabaseFile, /*rowsPerCommit=*/4);
+  CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/4);
   int row = 0;
   while (row < 10 && writer.Write(Period(row))) ++row;
-  EXPECT_EQ(row, c.row);
+  // On the server rows are sent on without waiting for each answer: the
+  // refusal may be told at a later row of the same group, at the latest when
+  // the group commits.
+  if (db.OnServer()) {
+    EXPECT_GE(row, c.row);
+    EXPECT_LE(row, c.row / 4 * 4 + 3);
+  } else {
+    EXPECT_EQ(row, c.row);
+  }
   EXPECT_TRUE(writer.Finish());
-  EXPECT_EQ(messages, QStringList{"SQLite,ligne refusee"});
+  EXPECT_EQ(messages, QStringList{db.Source() + ",ligne refusee"});
   // Row 1 replaced the row already there, in place; the others follow in order.
   const std::string expected = (c.row > 1 ? "1" : "99") + std::string(c.row > 0 ? "," : "") + FirstFees(c.row, 1);
   EXPECT_EQ(feesWhenShown, expected);
   EXPECT_EQ(Fees(db), expected);
   if (c.row > 3) {  // a replayed row has its grid: Thursday slot 10 holds 1003
-    EXPECT_EQ(db.Query("SELECT hex(substr(\"Binary\", 1 + 192 * 3 + 40, 4)) FROM Tarifs WHERE FraisAntenne = 3"),
-              "EB030000");
+    const std::vector<unsigned char> grid = db.Bytes("SELECT \"binary\" FROM Tarifs WHERE FraisAntenne = 3");
+    ASSERT_EQ(grid.size(), 1344u);
+    EXPECT_EQ(std::vector<unsigned char>(grid.begin() + 192 * 3 + 40, grid.begin() + 192 * 3 + 44),
+              (std::vector<unsigned char>{0xEB, 0x03, 0x00, 0x00}));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BatchWriterFailure,
-    ::testing::Values(RefusedRow{"FirstRowRolledBack", "ROLLBACK", 0},
-                      RefusedRow{"RolledBackAfterAReplaceInTheFirstGroup", "ROLLBACK", 3},
-                      RefusedRow{"FirstRowOfTheSecondGroupRolledBack", "ROLLBACK", 4},
-                      RefusedRow{"LastRowOfTheSecondGroupRolledBack", "ROLLBACK", 7},
-                      RefusedRow{"StatementAbortedInTheSecondGroup", "ABORT", 6}),
+    ::testing::Values(RefusedRow{"FirstRowRolledBack", true, 0},
+                      RefusedRow{"RolledBackAfterAReplaceInTheFirstGroup", true, 3},
+                      RefusedRow{"FirstRowOfTheSecondGroupRolledBack", true, 4},
+                      RefusedRow{"LastRowOfTheSecondGroupRolledBack", true, 7},
+                      RefusedRow{"StatementAbortedInTheSecondGroup", false, 6}),
     [](const ::testing::TestParamInfo<RefusedRow>& row) { return std::string(row.param.name); });
 
 // On a nearly full disk the file cannot grow past a size. The rows kept must
@@ -195,7 +203,7 @@ int WriteOnFullDisk(const CString& file, int rowsPerCommit, int rows, std::uintm
 
 TEST_P(BatchWriterFullDisk, KeepsAsManyRowsAsACommitPerRow) {
   const FullDisk& c = GetParam();
-  TestDatabase db;
+  TestDatabase db(/*createFile=*/true, TestEngine::File);
   std::filesystem::copy_file(db.Path(), db.Folder() + "/per-row.mdb");
   const std::uintmax_t limit = std::filesystem::file_size(db.Path()) + c.freeBytes;
 
@@ -211,8 +219,9 @@ TEST_P(BatchWriterFullDisk, KeepsAsManyRowsAsACommitPerRow) {
   EXPECT_EQ(kept, db.Count("Tarifs"));
 }
 
+// A full disk is the file's own failure: the server's disk is the server's.
 INSTANTIATE_TEST_SUITE_P(
-    Disk, BatchWriterFullDisk,
+    OnFile, BatchWriterFullDisk,
     ::testing::Values(FullDisk{"CommitOfASmallGroupFails", 100, 300, 100 * 1024},
                       FullDisk{"WriteOfALargeGroupFails", CTarifWriter::kRowsPerCommit, 3000, 256 * 1024}),
     [](const ::testing::TestParamInfo<FullDisk>& disk) { return std::string(disk.param.name); });

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "model/Cible.h"
 #include "model/Station.h"
 #include "tests/support/TestDatabase.h"
@@ -83,27 +86,33 @@ TEST(CVilleList, ModifyOrDeleteOfARowDeletedMeanwhileSucceedsAndChangesNothing) 
   changed.Libelle = "Cherbourg";
   EXPECT_TRUE(villes.Modify(changed, 1));
   EXPECT_TRUE(villes.LastChangeFoundRow());
-  EXPECT_EQ(t.Query("SELECT group_concat(Libelle) FROM Villes"), "Cherbourg");
+  EXPECT_EQ(t.Joined("SELECT Libelle FROM Villes"), "Cherbourg");
 }
 
+// Another writer holds the database (another Kestrane, an import): every
+// write fails with the engine's message and changes nothing. A load fails
+// too on a file, which the writer holds whole; on the server it reads.
 TEST(CVilleList, AFailedWriteShowsTheErrorAndLeavesTheListUnchanged) {
   TestDatabase t;
   t.Exec("INSERT INTO Villes (Libelle) VALUES ('Brest')");
   CVilleList villes;
   ASSERT_TRUE(villes.Load());
   MessageRecorder messages;
-  CDaoDatabase holder;  // another program holds the file
+  CDaoDatabase holder;
   OpenDatabase(holder, Access::Write);
   CVille v = Ville("Caen");
   EXPECT_FALSE(villes.Add(v));
   EXPECT_FALSE(villes.Modify(v, 0));
   EXPECT_FALSE(villes.Delete(0));
   EXPECT_EQ(Names(villes), (std::vector<std::string>{"Brest"}));
-  EXPECT_EQ(messages.messages, QStringList(3, "SQLite,database is locked"));
-  EXPECT_FALSE(villes.Load());
-  EXPECT_EQ(villes.GetSize(), 0);
+  EXPECT_EQ(messages.messages, QStringList(3, t.LockedMessage()));
+  EXPECT_EQ(villes.Load(), t.OnServer());
+  EXPECT_EQ(villes.GetSize(), t.OnServer() ? 1 : 0);
+  holder.Close();
+  EXPECT_EQ(t.Joined("SELECT Libelle FROM Villes"), "Brest");
 }
 
+// No file; on the server, a database without the tables.
 TEST(CVilleList, AMissingDatabaseFailsEveryOperationWithOneMessage) {
   TestDatabase t(/*createFile=*/false);
   MessageRecorder messages;
@@ -111,7 +120,66 @@ TEST(CVilleList, AMissingDatabaseFailsEveryOperationWithOneMessage) {
   EXPECT_FALSE(villes.Load());
   CVille v = Ville("Caen");
   EXPECT_FALSE(villes.Add(v));
-  EXPECT_EQ(messages.messages, QStringList(2, "SQLite,unable to open database file"));
+  EXPECT_EQ(messages.messages, QStringList(2, t.OnServer() ? "PostgreSQL,relation \"villes\" does not exist"
+                                                           : "SQLite,unable to open database file"));
+}
+
+// Two operators on one database: each sees what the other saved as soon as
+// the list is loaded again, whatever order they write in.
+TEST(CVilleList, TwoListsWritingInTurnSeeEachOthersRowsWhenLoadedAgain) {
+  TestDatabase t;
+  MessageRecorder messages;
+  CVilleList first, second;
+  ASSERT_TRUE(first.Load());
+  ASSERT_TRUE(second.Load());
+  CVille metz = Ville("Metz", 57463);
+  ASSERT_TRUE(first.Add(metz));
+  ASSERT_TRUE(second.Load());
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"Metz"}));
+  CVille albi = Ville("Albi", 81004);
+  ASSERT_TRUE(second.Add(albi));
+  CVille renamed = second[1];
+  renamed.Libelle = "Metz-Ville";
+  ASSERT_TRUE(second.Modify(renamed, 1));
+  ASSERT_TRUE(first.Load());
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"Albi", "Metz-Ville"}));
+  ASSERT_TRUE(first.Delete(0));
+  ASSERT_TRUE(second.Load());
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"Metz-Ville"}));
+  EXPECT_EQ(second[0].NrUnique, metz.NrUnique);
+  EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// Two Kestrane processes on one server database: what one saves, the other
+// sees when its editor loads the list again.
+TEST(CVilleListOnServer, AnEditSavedInAnotherProcessIsSeenWhenTheListIsLoadedAgain) {
+  TestDatabase t(/*createFile=*/true, TestEngine::Server);
+  MessageRecorder messages;
+  CVilleList mine;
+  CVille metz = Ville("Metz");
+  ASSERT_TRUE(mine.Add(metz));
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // Its own session, its own operations: load, rename what it sees, add.
+    CVilleList theirs;
+    bool ok = theirs.Load() && theirs.GetSize() == 1 && theirs[0].Libelle == CString("Metz");
+    if (ok) {
+      CVille renamed = theirs[0];
+      renamed.Libelle = "Metz-Ville";
+      CVille albi = Ville("Albi");
+      ok = theirs.Modify(renamed, 0) && theirs.Add(albi);
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Names(mine), (std::vector<std::string>{"Metz"}));  // not before it is loaded again
+  ASSERT_TRUE(mine.Load());
+  EXPECT_EQ(Names(mine), (std::vector<std::string>{"Albi", "Metz-Ville"}));
+  EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST(CStationList, KeepsTheTablesOrderThroughRenameAddAndDelete) {

@@ -39,9 +39,12 @@ TEST(CTarif, StoredGridIs1344LittleEndianBytesMondayFirst) {
   p.Grille[6][47] = 0xDEADBEEF;    // Sunday 04:30 next morning, full 32 bits
   CTarifList list;
   ASSERT_TRUE(list.Add(p));
-  EXPECT_EQ(t.Query("SELECT length(\"Binary\") FROM Tarifs"), "1344");
-  EXPECT_EQ(t.Query("SELECT hex(substr(\"Binary\", 201, 4)) FROM Tarifs"), "2C010000");
-  EXPECT_EQ(t.Query("SELECT hex(substr(\"Binary\", 1341, 4)) FROM Tarifs"), "EFBEADDE");
+  const std::vector<unsigned char> stored = t.Bytes("SELECT \"binary\" FROM Tarifs");
+  ASSERT_EQ(stored.size(), 1344u);
+  EXPECT_EQ(std::vector<unsigned char>(stored.begin() + 200, stored.begin() + 204),
+            (std::vector<unsigned char>{0x2C, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(std::vector<unsigned char>(stored.end() - 4, stored.end()),
+            (std::vector<unsigned char>{0xEF, 0xBE, 0xAD, 0xDE}));
   EXPECT_EQ(t.Query("SELECT DateDebut FROM Tarifs"), "2001-09-01 00:00:00");  // date part only
   ASSERT_TRUE(list.Load(1, 1));
   ASSERT_EQ(list.GetSize(), 1);
@@ -58,8 +61,10 @@ TEST(CTarif, ReadsTheFirst1344BytesAndShortValuesAsZeros) {
     std::snprintf(buf, sizeof buf, "%02X%02X0000", (1000 + i) % 256, (1000 + i) / 256);
     hex += buf;
   }
-  t.Exec("INSERT INTO Tarifs VALUES (x'" + hex + "FFFFFFFFFFFF', '2001-09-01 00:00:00', '2001-09-01 00:00:00', 335, 1, 1)");
-  t.Exec("INSERT INTO Tarifs VALUES (x'E8030000E903', '2002-09-01 00:00:00', '2002-09-01 00:00:00', 0, 1, 1)");
+  t.Exec("INSERT INTO Tarifs VALUES (" + t.BytesLiteral(hex + "FFFFFFFFFFFF") +
+         ", '2001-09-01 00:00:00', '2001-09-01 00:00:00', 335, 1, 1)");
+  t.Exec("INSERT INTO Tarifs VALUES (" + t.BytesLiteral("E8030000E903") +
+         ", '2002-09-01 00:00:00', '2002-09-01 00:00:00', 0, 1, 1)");
   CTarifList list;
   ASSERT_TRUE(list.Load(1, 1));
   ASSERT_EQ(list.GetSize(), 2);
@@ -69,7 +74,7 @@ TEST(CTarif, ReadsTheFirst1344BytesAndShortValuesAsZeros) {
   EXPECT_EQ(list[1].Grille[0][1], 0u);  // 2 bytes of a value are not a value
   // Written back, the grid is exactly 1344 bytes again.
   ASSERT_TRUE(list.Modify(list[0], 0));
-  EXPECT_EQ(t.Query("SELECT length(\"Binary\") FROM Tarifs WHERE DateDebut LIKE '2001%'"), "1344");
+  EXPECT_EQ(t.Query("SELECT length(\"binary\") FROM Tarifs WHERE DateDebut < '2002-01-01 00:00:00'"), "1344");
 }
 
 TEST(CTarif, FeeIsStoredAsItsLow16Bits) {
@@ -118,7 +123,7 @@ TEST(CTarifList, AStartDateChangeFindsTheRowByItsOldDateAndKeepsItsPlace) {
   moved.Grille[0][0] = 42;
   ASSERT_TRUE(list.Modify(moved, 0));
   EXPECT_EQ(list[0].DateDebut, COleDateTime(2040, 1, 1));
-  EXPECT_EQ(t.Query("SELECT group_concat(DateDebut, ',') FROM (SELECT DateDebut FROM Tarifs ORDER BY rowid)"), "2040-01-01 00:00:00,2036-03-15 00:00:00");
+  EXPECT_EQ(t.Joined("SELECT DateDebut FROM Tarifs ORDER BY rowid"), "2040-01-01 00:00:00,2036-03-15 00:00:00");
   // A year after 2029 is found again (a two-digit year would have read 19xx).
   ASSERT_TRUE(list.Delete(1));
   EXPECT_EQ(t.Count("Tarifs"), 1);

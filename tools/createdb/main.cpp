@@ -1,6 +1,8 @@
-// kestrane-createdb [--demo] [FILE]
+// kestrane-createdb [--database BASE] [--demo] [FILE]
 // Creates a new, empty Ondavera database (default: ondavera.mdb in the current
-// directory); --demo also fills it with data for trying the program.
+// directory, or the database KESTRANE_DATABASE names): a new file, or the nine
+// tables in an existing, empty database on a PostgreSQL server; --demo also
+// fills it with data for trying the program.
 
 #include <QFile>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "db/Schema.h"
 #include "platform/CDao.h"
+#include "platform/DatabaseName.h"
 #include "platform/Message.h"
 #include "tools/common/Communes.h"
 #include "tools/createdb/Demo.h"
@@ -17,17 +20,24 @@ namespace {
 
 int Usage(FILE* out) {
   std::fputs(
-      "Usage : kestrane-createdb [--demo] [FICHIER]\n"
+      "Usage : kestrane-createdb [--database BASE] [--demo] [FICHIER]\n"
       "        kestrane-createdb --help | --version\n"
-      "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant) ;\n"
-      "--demo y ajoute des stations, des cibles et les 300 communes les plus peuplées.\n"
-      "Un fichier existant n'est jamais écrasé.\n\n"
-      "Usage: kestrane-createdb [--demo] [FILE]\n"
+      "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant, ou\n"
+      "la base que nomme KESTRANE_DATABASE) ; --demo y ajoute des stations, des cibles et\n"
+      "les 300 communes les plus peuplées. BASE est un fichier, ou une base PostgreSQL\n"
+      "existante et vide (URI postgresql://hôte/base ou « host=… dbname=… ») où les neuf\n"
+      "tables sont créées. Un fichier existant n'est jamais écrasé, une base qui contient\n"
+      "déjà l'une des tables n'est pas touchée.\n\n"
+      "Usage: kestrane-createdb [--database DATABASE] [--demo] [FILE]\n"
       "       kestrane-createdb --help | --version\n"
-      "Creates an empty Ondavera database (default: ondavera.mdb in the current directory);\n"
-      "--demo adds stations, audience targets and the 300 most populous communes.\n"
-      "An existing file is never overwritten.\n",
+      "Creates an empty Ondavera database (default: ondavera.mdb in the current directory,\n"
+      "or the database KESTRANE_DATABASE names); --demo adds stations, audience targets\n"
+      "and the 300 most populous communes. DATABASE is a file, or an existing, empty\n"
+      "PostgreSQL database (URI postgresql://host/db or \"host=... dbname=...\") in which\n"
+      "the nine tables are created. An existing file is never overwritten, a database\n"
+      "that already holds one of the tables is left alone.\n",
       out);
+  std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? 0 : 2;
 }
 
@@ -40,9 +50,11 @@ std::vector<Commune> EmbeddedCommunes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --database or FILE (not both), else KESTRANE_DATABASE, else ondavera.mdb.
+  const CDatabaseSelection selection = SelectDatabase(argc, argv, nullptr);
+  if (selection.usageError) return Usage(stderr);
   bool demo = false;
-  std::string path = "ondavera.mdb";
-  bool havePath = false;
+  const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
@@ -51,15 +63,20 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("kestrane-createdb %s\n", KESTRANE_VERSION);
       return 0;
-    } else if (argv[i][0] == '-' || havePath) {
+    } else if (argv[i][0] == '-' || path || selection.fromCommandLine) {
       return Usage(stderr);
     } else {
       path = argv[i];
-      havePath = true;
     }
   }
+  if (!selection.error.empty() && !path) {
+    std::fprintf(stderr, "kestrane-createdb: %s\n", selection.error.c_str());
+    return 2;
+  }
+  const CDatabaseName database =
+      path ? CDatabaseName::File(path) : selection.name ? *selection.name : CDatabaseName(kDefaultDatabaseFile);
   try {
-    CreateDatabaseFile(path);
+    CreateDatabase(database);
   } catch (const CDaoException& e) {
     std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
     return 1;
@@ -68,10 +85,14 @@ int main(int argc, char** argv) {
   // stderr under the tool's name.
   ScopedMessageSink toStderr(
       [](const QString& text) { std::fprintf(stderr, "kestrane-createdb: %s\n", text.toUtf8().constData()); });
-  if (demo && !FillDemoDatabase(path, EmbeddedCommunes())) {
-    std::remove(path.c_str());  // we created it: leave no half-filled demo behind
+  if (demo && !FillDemoDatabase(database.Text(), EmbeddedCommunes())) {
+    try {
+      RemoveDatabase(database);  // we created it: leave no half-filled demo behind
+    } catch (const CDaoException& e) {
+      std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+    }
     return 1;
   }
-  std::printf(demo ? "Base de démonstration créée : %s\n" : "Base créée : %s\n", path.c_str());
+  std::printf(demo ? "Base de démonstration créée : %s\n" : "Base créée : %s\n", database.Display().c_str());
   return 0;
 }

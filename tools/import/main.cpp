@@ -3,7 +3,9 @@
 //   kestrane-import tarifs FILE...        tariff transfer files
 //   kestrane-import grille-euro FILE.csv  global Euro tariff grid
 //
-// The database is "ondavera.mdb" in the current directory. Every message the
+// The database is "ondavera.mdb" in the current directory, or the one that
+// --database or KESTRANE_DATABASE names (a file or a PostgreSQL database; see
+// platform/DatabaseName.h). Every message the
 // window program would show goes to stderr, one per line, in the same words.
 // Exit status: 0 when every file loaded, 1 when one failed, 2 on a usage error.
 
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/DatabaseName.h"
 #include "import/ImportCommands.h"
+#include "model/Connection.h"
 #include "tools/import/StderrProgress.h"
 
 namespace {
@@ -39,6 +43,7 @@ int Usage(std::FILE* out) {
       "Messages and progress go to stderr. Exit status: 0 when every file loaded, 1 when\n"
       "a file failed, 2 on a usage error.\n",
       out);
+  std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? kLoaded : kUsage;
 }
 
@@ -48,6 +53,13 @@ CString PathArgument(const char* arg) { return CString::FromUtf8(arg); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const CDatabaseSelection database = SelectDatabase(argc, argv);
+  if (database.usageError) return Usage(stderr);
+  if (!database.name) {
+    std::fprintf(stderr, "kestrane-import: %s\n", database.error.c_str());
+    return kUsage;
+  }
+  UseDatabase(*database.name);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("kestrane-import %s\n", KESTRANE_VERSION);

@@ -1,0 +1,37 @@
+// Picks the engine a database's name calls for.
+
+#include "platform/CDaoException.h"
+#include "platform/DatabaseName.h"
+#include "platform/DbEngines.h"
+
+namespace {
+
+void RequireValid(const CDatabaseName& name) {
+  if (!name.IsValid()) throw CDaoException("Kestrane", CString::FromUtf8(kUnknownDatabaseMessage));
+}
+
+}  // namespace
+
+std::unique_ptr<CDbConnection> CDbConnection::Open(const CDatabaseName& name, bool exclusive, bool readOnly) {
+  RequireValid(name);
+  return name.IsServer() ? OpenServerDatabase(name.Text(), exclusive, readOnly)
+                         : OpenFileDatabase(name.Text(), exclusive, readOnly);
+}
+
+void CDbConnection::CreateDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
+  RequireValid(name);
+  if (name.IsServer())
+    CreateServerDatabase(name.Text(), tables);
+  else
+    CreateFileDatabase(name.Text(), tables);
+}
+
+void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
+  RequireValid(name);
+  if (name.IsServer())
+    RemoveServerDatabase(name.Text(), tables);
+  else
+    RemoveFileDatabase(name.Text());
+}
+
+void CDbConnection::CloseIdleSessions() { CloseIdleServerSessions(); }

@@ -1,0 +1,20 @@
+#pragma once
+// The two engines behind CDbConnection, for DbConnection.cpp, which picks one
+// by the database's name. Nothing else includes this.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DbConnection.h"
+
+// A database file (SqliteConnection.cpp).
+std::unique_ptr<CDbConnection> OpenFileDatabase(const std::string& utf8Path, bool exclusive, bool readOnly);
+void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>& tables);
+void RemoveFileDatabase(const std::string& utf8Path);
+
+// A database on a PostgreSQL server (PgConnection.cpp); conninfo goes to libpq as is.
+std::unique_ptr<CDbConnection> OpenServerDatabase(const std::string& conninfo, bool exclusive, bool readOnly);
+void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
+void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
+void CloseIdleServerSessions();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,14 +36,16 @@ std::vector<std::pair<QString, std::vector<Item>>> MenuOf(const QMenuBar* bar) {
   return out;
 }
 
-// Closes the modal dialog that the next event loop shows, with its OK button.
-void ClickOkOfNextModal(QString* caption, QString* text) {
-  QTimer::singleShot(0, [caption, text] {
+// Closes the modal dialog that the next event loop shows, with its OK button,
+// after taking its caption and the texts of its labels, as a reader sees
+// them (without the invisible places where a long line may wrap).
+void ClickOkOfNextModal(QString* caption, QStringList* texts) {
+  QTimer::singleShot(0, [caption, texts] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
     *caption = modal->windowTitle();
     for (QLabel* l : modal->findChildren<QLabel*>())
-      if (!l->text().isEmpty()) *text = l->text();
+      if (!l->text().isEmpty()) *texts << QString(l->text()).remove(QChar(0x200B));
     QTest::mouseClick(FindControl<QPushButton>(*modal, IDOK), Qt::LeftButton);
   });
 }
@@ -96,18 +99,38 @@ TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
   EXPECT_FALSE(FindMenuCommand(dlg.MenuBar(), Menu::ID_BASE_MAIL_FAX)->isEnabled());
 }
 
-TEST(MainWindow, AboutBoxOpensAndClosesWithOk) {
-  CAdminApp app;
-  CAdminDlg dlg(app.Commands());
-  dlg.Create();
-  dlg.show();
-  QString caption, text;
-  ClickOkOfNextModal(&caption, &text);
-  FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
-  EXPECT_EQ(caption, "A propos de kestrane");
-  EXPECT_EQ(text, "kestrane version 1.0a");
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(dlg.isVisible());
+// The About box names the database in use: the file by its full path, a
+// server database by its settings, never with its password.
+TEST(MainWindow, AboutBoxNamesTheDatabaseAndClosesWithOk) {
+  const QString folder = QDir::currentPath();
+  const struct {
+    const char* database;
+    QString shown;
+  } cases[] = {
+      {"ondavera.mdb", "Base : " + folder + "/ondavera.mdb"},
+      {"autre/tarifs.mdb", "Base : " + folder + "/autre/tarifs.mdb"},
+      {"postgresql://kestrane:s3cret@db.example:5433/ondavera",
+       "Base : PostgreSQL : user=kestrane password=******** dbname=ondavera host=db.example port=5433"},
+      {"host=db.example dbname='rates 2024' password=s3cret",
+       "Base : PostgreSQL : password=******** dbname='rates 2024' host=db.example"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.database);
+    const ScopedDatabase use{CDatabaseName(c.database)};
+    CAdminApp app;
+    CAdminDlg dlg(app.Commands());
+    dlg.Create();
+    dlg.show();
+    QString caption;
+    QStringList texts;
+    ClickOkOfNextModal(&caption, &texts);
+    FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
+    EXPECT_EQ(caption, "A propos de kestrane");
+    EXPECT_EQ(texts, (QStringList{"kestrane version 1.0a", c.shown}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.windowTitle(), "Administration");
+  }
 }
 
 TEST(MainWindow, EnterAndEscapeEndIt) {

@@ -96,9 +96,13 @@ TEST_F(ImportsOnServer, AStoreWriteWhileAnImportHoldsTheDatabaseFailsPromptlyAnd
   const size_t part = 300 * 1024;
   ASSERT_LT(part, file.size());
   ASSERT_EQ(write(fd, file.data(), part), static_cast<ssize_t>(part));
+  // The writers' lock held by one transaction for longer than the busy
+  // timeout: a group that waits for its input, not one between two commits.
   const std::string holding =
       "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
-      "AND l.granted AND a.state = 'idle in transaction' AND a.application_name = 'kestrane'";
+      "AND l.granted AND a.application_name = 'kestrane' "
+      "AND a.xact_start < clock_timestamp() - interval '" + std::to_string(2 * CDaoDatabase::kBusyTimeoutMs) +
+      " milliseconds'";
   while (db.Query(holding) != "1" && waited.elapsed() < 30000) QThread::msleep(10);
   ASSERT_EQ(db.Query(holding), "1") << "the import never held the database";
 

@@ -5,10 +5,11 @@
 //
 // - One connection keeps every other writer out from the first row to Finish
 //   (or to the first failure): a file is held for the whole time. On a server
-//   other writers get their turn between two groups, so that two imports run
-//   side by side: there a group also ends after kLongestGroup, well within
-//   the time another writer waits before it gives up, and what the writer
-//   knew of the table is read again in the next group.
+//   a writer waiting for the database gets its turn between two groups, so
+//   that two imports run side by side and an editor's write waits one group
+//   at most: there a group also ends after kLongestGroup, well within the
+//   time another writer waits before it gives up, and when another writer
+//   did get its turn, what the writer knew of the table is read again.
 // - Each row replaces the first row its key filter finds, or is added.
 // - Rows are committed in groups of rowsPerCommit, in input order: a commit
 //   costs several syncs of the disk, and a group of a few thousand rows keeps
@@ -147,19 +148,19 @@ class CBatchWriter {
     BeginGroup();
   }
 
+  // Another writer may have written since the last group: what the writer
+  // knew of the table's lists is read again.
   void BeginGroup() {
     m_db->BeginTrans();
     m_groupStart = std::chrono::steady_clock::now();
+    if (m_db->OthersMayHaveWrittenSinceLastGroup()) ForgetTheTable();
   }
 
   bool GroupTooLong() const {
     return !m_heldThroughout && std::chrono::steady_clock::now() - m_groupStart >= kLongestGroup;
   }
 
-  // Another writer may have written since the last group: what the writer
-  // knew of the table's lists is read again.
   void ForgetTheTable() {
-    if (m_heldThroughout) return;
     m_tableWasEmpty = false;
     m_list.reset();
     m_listStarts.clear();
@@ -185,7 +186,6 @@ class CBatchWriter {
     try {
       m_db->CommitTrans();
       m_group.clear();
-      ForgetTheTable();
       return std::nullopt;
     } catch (const CDaoException& e) {
       const size_t count = m_group.size();
@@ -213,8 +213,7 @@ class CBatchWriter {
     size_t written = 0;
     try {
       for (; written < count; ++written) {
-        ForgetTheTable();
-        m_db->BeginTrans();
+        BeginGroup();
         WriteRow(m_group[written]);
         m_db->CommitTrans();
       }
@@ -279,7 +278,7 @@ class CBatchWriter {
 
   CDatabaseName m_database;
   size_t m_rowsPerCommit;
-  bool m_heldThroughout = true;  // other writers stay out between groups
+  bool m_heldThroughout = true;  // other writers stay out between groups (no time limit on a group)
   std::chrono::steady_clock::time_point m_groupStart;
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;

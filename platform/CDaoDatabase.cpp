@@ -54,6 +54,9 @@ void CDaoDatabase::CommitTrans() { Connection().Commit(); }
 void CDaoDatabase::Rollback() { Connection().Rollback(); }
 bool CDaoDatabase::InTransaction() const { return m_connection && m_connection->InTransaction(); }
 bool CDaoDatabase::HoldsWritersOutBetweenGroups() const { return Connection().HoldsWritersOutBetweenGroups(); }
+bool CDaoDatabase::OthersMayHaveWrittenSinceLastGroup() const {
+  return Connection().OthersMayHaveWrittenSinceLastGroup();
+}
 
 // ---------------------------------------------------------------- transaction
 

@@ -44,6 +44,9 @@ class CDaoDatabase {
   // Whether other writers stay out between two groups of this connection
   // (see CDbConnection::HoldsWritersOutBetweenGroups).
   bool HoldsWritersOutBetweenGroups() const;
+  // Whether another writer may have written since the last group ended (see
+  // CDbConnection::OthersMayHaveWrittenSinceLastGroup).
+  bool OthersMayHaveWrittenSinceLastGroup() const;
 
   // The engine connection the recordsets run their statements on. Throws
   // CDaoException when the database is not open.

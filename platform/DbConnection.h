@@ -14,9 +14,11 @@
 //  - every table has a stable row number named "rowid", given in insertion
 //    order and never given twice; rows read without a condition come in its
 //    order;
-//  - an exclusive connection keeps every other writer of the program out for
-//    as long as it holds its transaction, and a writer kept out fails within
-//    kBusyTimeoutMs; readers are never kept out by a writer on the server;
+//  - an exclusive connection keeps every other writer of the program out
+//    from its open to its close, except that on the server a writer waiting
+//    for it gets its turn between two groups of changes; a writer kept out
+//    fails within kBusyTimeoutMs; readers are never kept out by a writer on
+//    the server;
 //  - a read-only connection can write nothing;
 //  - every failure leaves as a CDaoException with the engine's name as its
 //    source, the engine's own message and its error code.
@@ -142,6 +144,11 @@ class CDbConnection {
   // group takes the database anew, so other writers get their turn between
   // groups and must never wait long).
   virtual bool HoldsWritersOutBetweenGroups() const = 0;
+  // Whether another writer may have written between the group that ended
+  // last and the one now open (the file: never; the server: when the last
+  // group's commit let a waiting writer in). Until then what the connection
+  // read of the tables still holds for everything but its own writes.
+  virtual bool OthersMayHaveWrittenSinceLastGroup() const = 0;
 
   // The row id given to the row this connection inserted last.
   virtual std::int64_t LastInsertedRowId() = 0;

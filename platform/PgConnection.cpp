@@ -6,11 +6,20 @@
 //  - Each operation (a connection from open to close) is its own
 //    transaction, or a series of them when it groups its changes: a group is
 //    one transaction, committed by Commit.
-//  - Writers keep each other out with a transaction-scoped advisory lock
-//    (kWriterLock), taken when a writer's transaction begins and released by
-//    its commit or rollback. It never blocks a reader, and waiting for it ends
-//    after kBusyTimeoutMs with the server's "lock timeout" error (lock_timeout,
-//    which bounds every lock wait of the session, row locks included).
+//  - Writers keep each other out with one advisory lock (kWriterLock), taken
+//    when a writer's first transaction begins and held by its session until
+//    the operation ends. An advisory lock rather than a table lock: it stands
+//    for the whole database whatever tables an operation touches, never
+//    blocks a reader nor the server's own tools (pg_dump, vacuum), and only
+//    Kestrane's writers ask for it. Waiting for it ends after kBusyTimeoutMs
+//    with the server's "lock timeout" error (lock_timeout, which bounds every
+//    lock wait of the session, row locks included).
+//  - A writer that commits a group (an import) lets go of the lock at that
+//    commit only when another writer waits for it, and takes it again for its
+//    next group. So two imports take turns, an editor's write during an
+//    import waits one group at most, and an import alone keeps the database
+//    from its first group to its last: what it knows of the tables stays
+//    true (OthersMayHaveWrittenSinceLastGroup).
 //  - A reader's transaction is READ ONLY (nothing can be written) and
 //    REPEATABLE READ (one state of the database from open to close).
 //  - Every table has a hidden "rowid bigint GENERATED ALWAYS AS IDENTITY":
@@ -44,6 +53,19 @@ namespace {
 
 // "Kestrane" in ASCII: the advisory lock every writer of this program takes.
 constexpr std::int64_t kWriterLock = 0x4B65737472616E65;
+// The lock's two halves, as pg_locks shows a lock on a bigint key.
+constexpr std::uint32_t kWriterLockHigh = static_cast<std::uint32_t>(kWriterLock >> 32);
+constexpr std::uint32_t kWriterLockLow = static_cast<std::uint32_t>(kWriterLock & 0xFFFFFFFF);
+
+const std::string kTakeWritersLock = "SELECT pg_advisory_lock(" + std::to_string(kWriterLock) + ")";
+const std::string kReleaseWritersLock = "SELECT pg_advisory_unlock(" + std::to_string(kWriterLock) + ")";
+// Lets go of the lock when another session of this database waits for it;
+// true when it did.
+const std::string kYieldWritersLockIfAwaited =
+    "SELECT CASE WHEN EXISTS (SELECT FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND NOT granted "
+    "AND database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database()) "
+    "AND classid = " + std::to_string(kWriterLockHigh) + " AND objid = " + std::to_string(kWriterLockLow) +
+    " AND objsubid = 1) THEN pg_advisory_unlock(" + std::to_string(kWriterLock) + ") ELSE false END";
 constexpr size_t kMaxUnansweredWrites = 256;
 
 // The server's type numbers of the columns this layer reads.
@@ -166,7 +188,7 @@ class CPgStatement;
 class CPgSession {
  public:
   // What becomes of a command's outcome when it is read.
-  enum class COutcome { Discard, KeepRowId, Deliver };
+  enum class COutcome { Discard, KeepRowId, KeepFlag, Deliver };
 
   static std::unique_ptr<CPgSession> Connect(const std::string& conninfo, bool pipeline = true) {
     // Our defaults come before the connection string, which overrides them;
@@ -205,12 +227,21 @@ class CPgSession {
   bool Broken() const { return m_broken || PQstatus(m_conn) != CONNECTION_OK; }
   size_t Unanswered() const { return m_pending.size(); }
   std::int64_t LastRowId() const { return m_lastRowId; }
+  // The boolean the last KeepFlag command answered.
+  bool Flag() const { return m_flag; }
 
-  // A statement without parameters, its outcome discarded.
-  void SendQuery(const char* sql) {
+  // Whether this session holds the writers' lock, which outlives
+  // transactions: a session is never kept for the next operation with it.
+  bool HoldsWritersLock() const { return m_holdsWritersLock; }
+  void NoteWritersLock(bool held) { m_holdsWritersLock = held; }
+
+  // A statement without parameters; its outcome discarded, or its first
+  // column kept as the flag.
+  void SendQuery(const char* sql, COutcome outcome = COutcome::Discard) {
     if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) Lost();
-    m_pending.push_back({COutcome::Discard, nullptr});
+    m_pending.push_back({outcome, nullptr});
   }
+  void SendQuery(const std::string& sql, COutcome outcome = COutcome::Discard) { SendQuery(sql.c_str(), outcome); }
 
   void SendPrepared(const std::string& name, int count, const char* const* values, const int* lengths,
                     const int* formats, COutcome outcome, CPgStatement* deliverTo) {
@@ -260,6 +291,8 @@ class CPgSession {
   std::deque<CPending> m_pending;
   std::unordered_map<std::string, std::string> m_prepared;
   std::int64_t m_lastRowId = 0;
+  bool m_flag = false;
+  bool m_holdsWritersLock = false;
 };
 
 // ---------------------------------------------------------------- statement
@@ -368,6 +401,10 @@ void CPgSession::Receive(const CPending& pending, CResult result) {
           PQftype(result.get(), 0) == kInt8)
         m_lastRowId = static_cast<std::int64_t>(BigEndian(PQgetvalue(result.get(), 0, 0), 8));
       break;
+    case COutcome::KeepFlag:
+      m_flag = PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0 && !PQgetisnull(result.get(), 0, 0) &&
+               PQgetvalue(result.get(), 0, 0)[0] == 't';
+      break;
     case COutcome::Deliver: pending.deliverTo->Deliver(std::move(result)); break;
   }
 }
@@ -422,7 +459,9 @@ std::unique_ptr<CPgSession> TakeSession(const std::string& conninfo, bool& reuse
 }
 
 void ReturnSession(std::unique_ptr<CPgSession> session) {
-  if (!session || !session->Usable() || PQtransactionStatus(session->Conn()) != PQTRANS_IDLE) return;
+  if (!session || !session->Usable() || session->HoldsWritersLock() ||
+      PQtransactionStatus(session->Conn()) != PQTRANS_IDLE)
+    return;  // closing it ends whatever it still had
   std::unique_ptr<CPgSession> previous;
   const std::lock_guard<std::mutex> lock(g_idleMutex);
   previous = std::move(g_idle);
@@ -482,7 +521,7 @@ class CPgConnection final : public CDbConnection {
       m_group = true;  // nothing written yet: the open transaction becomes the group
       return;
     }
-    if (m_open) EndTransaction(/*commit=*/!m_failed && !m_group);
+    if (m_open) EndTransaction(/*commit=*/!m_failed && !m_group, CLockAfter::Keep);
     BeginTransaction();
     m_group = true;
   }
@@ -491,14 +530,14 @@ class CPgConnection final : public CDbConnection {
     if (!m_open) return;
     if (m_failed) {
       const CDaoException error = m_firstError ? *m_firstError : CDaoException("PostgreSQL", "transaction annulée");
-      EndTransaction(/*commit=*/false);
+      EndTransaction(/*commit=*/false, CLockAfter::Keep);
       throw error;
     }
-    EndTransaction(/*commit=*/true);
+    EndTransaction(/*commit=*/true, CLockAfter::YieldIfAwaited);
   }
 
   void Rollback() override {
-    if (m_open) EndTransaction(/*commit=*/false);
+    if (m_open) EndTransaction(/*commit=*/false, CLockAfter::Keep);
   }
 
   bool InTransaction() const override { return m_open && m_group; }
@@ -506,15 +545,18 @@ class CPgConnection final : public CDbConnection {
   void Close(bool keepWrites) override {
     std::optional<CDaoException> error;
     try {
-      if (m_open) EndTransaction(/*commit=*/keepWrites && !m_group && !m_failed);
+      if (m_open) EndTransaction(/*commit=*/keepWrites && !m_group && !m_failed, CLockAfter::Release);
     } catch (const CDaoException& e) {
       error = e;
     }
+    if (m_session && m_session->HoldsWritersLock()) ReleaseWritersLockQuietly();
     ReturnSession(std::move(m_session));
     if (error) throw *error;
   }
 
+  // A waiting writer gets its turn between two groups.
   bool HoldsWritersOutBetweenGroups() const override { return false; }
+  bool OthersMayHaveWrittenSinceLastGroup() const override { return m_yielded; }
 
   std::int64_t LastInsertedRowId() override {
     Sync();
@@ -581,14 +623,16 @@ class CPgConnection final : public CDbConnection {
     }
   }
 
-  // A writer's transaction takes the writers' lock first; a reader's reads
-  // one state of the database and can write nothing.
+  // A writer's transaction takes the writers' lock first, unless its session
+  // still holds it; a reader's reads one state of the database and can write
+  // nothing.
   void BeginTransaction() {
+    const bool take = !m_readOnly && !m_session->HoldsWritersLock();
     if (m_readOnly) {
       m_session->SendQuery("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     } else {
       m_session->SendQuery("BEGIN");
-      m_session->SendQuery(("SELECT pg_advisory_xact_lock(" + std::to_string(kWriterLock) + ")").c_str());
+      if (take) m_session->SendQuery(kTakeWritersLock);
     }
     m_open = true;
     m_group = m_wrote = m_failed = false;
@@ -599,6 +643,7 @@ class CPgConnection final : public CDbConnection {
       m_failed = true;  // to be rolled back
       throw;
     }
+    if (take) m_session->NoteWritersLock(true);
   }
 
   // Statements after a commit or a rollback run in a new transaction.
@@ -607,26 +652,54 @@ class CPgConnection final : public CDbConnection {
     if (!m_open) BeginTransaction();
   }
 
+  // What becomes of the writers' lock when a transaction ends well: kept for
+  // the operation's next transaction, let go if another writer waits (a
+  // group's end), or let go (the operation's end).
+  enum class CLockAfter { Keep, YieldIfAwaited, Release };
+
   // Commits (what was sent before is checked on the way) or rolls back.
-  void EndTransaction(bool commit) {
+  void EndTransaction(bool commit, CLockAfter after) {
     m_open = m_group = m_wrote = false;
+    m_yielded = false;
     const bool failed = m_failed;
     m_failed = false;
     m_firstError.reset();
     if (m_session->Broken()) throw ConnectionError(m_session->Conn());
     if (commit && !failed) {
+      // The lock's fate rides in the same round trip as the commit; a failed
+      // commit skips it and the lock stays held (Close lets it go).
+      const bool holding = m_session->HoldsWritersLock();
       m_session->SendQuery("COMMIT");
+      if (holding && after == CLockAfter::Release) m_session->SendQuery(kReleaseWritersLock);
+      if (holding && after == CLockAfter::YieldIfAwaited)
+        m_session->SendQuery(kYieldWritersLockIfAwaited, CPgSession::COutcome::KeepFlag);
       try {
         m_session->Sync();
-        return;
       } catch (const CDaoException&) {
         if (m_session->Broken()) throw;
         RollBackQuietly();  // a write sent earlier failed: the COMMIT was skipped
         throw;
       }
+      if (holding && after == CLockAfter::Release) m_session->NoteWritersLock(false);
+      if (holding && after == CLockAfter::YieldIfAwaited && m_session->Flag()) {
+        m_session->NoteWritersLock(false);
+        m_yielded = true;
+      }
+      return;
     }
     RollBackQuietly();
     if (m_session->Broken()) throw ConnectionError(m_session->Conn());
+  }
+
+  // At the operation's end, whatever happened: a session that cannot say it
+  // let go of the lock is not kept, and its end lets go of it on the server.
+  void ReleaseWritersLockQuietly() noexcept {
+    try {
+      m_session->SendQuery(kReleaseWritersLock);
+      m_session->Sync();
+      m_session->NoteWritersLock(false);
+    } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): the session is not kept (ReturnSession)
+    }
   }
 
   void RollBackQuietly() noexcept {
@@ -654,6 +727,7 @@ class CPgConnection final : public CDbConnection {
   bool m_group = false;   // it is a group begun by Begin
   bool m_wrote = false;   // something was written in it
   bool m_failed = false;  // a statement failed in it: it can only be rolled back
+  bool m_yielded = false;  // the last group's commit let another writer in
   std::optional<CDaoException> m_firstError;
 };
 

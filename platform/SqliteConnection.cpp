@@ -159,6 +159,7 @@ class CSqliteConnection final : public CDbConnection {
   void Close(bool /*keepWrites*/) override { m_db.reset(); }
   // An exclusive connection keeps the file until it closes.
   bool HoldsWritersOutBetweenGroups() const override { return true; }
+  bool OthersMayHaveWrittenSinceLastGroup() const override { return false; }
 
   std::int64_t LastInsertedRowId() override { return sqlite3_last_insert_rowid(m_db.get()); }
 

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "model/Tarif.h"
 #include "tests/support/TestDatabase.h"
@@ -134,10 +137,11 @@ TEST_P(BatchWriterFailure, KeepsEveryRowBeforeTheRefusedOneAndNothingAfterIt) {
   while (row < 10 && writer.Write(Period(row))) ++row;
   // On the server rows are sent on without waiting for each answer: the
   // refusal may be told at a later row of the same group, at the latest when
-  // the group commits.
+  // the group commits. A group there also ends when it has lasted long
+  // enough, so it may begin anywhere up to the refused row.
   if (db.OnServer()) {
     EXPECT_GE(row, c.row);
-    EXPECT_LE(row, c.row / 4 * 4 + 3);
+    EXPECT_LE(row, c.row + 3);
   } else {
     EXPECT_EQ(row, c.row);
   }
@@ -225,5 +229,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullDisk{"CommitOfASmallGroupFails", 100, 300, 100 * 1024},
                       FullDisk{"WriteOfALargeGroupFails", CTarifWriter::kRowsPerCommit, 3000, 256 * 1024}),
     [](const ::testing::TestParamInfo<FullDisk>& disk) { return std::string(disk.param.name); });
+
+// On a server the writer keeps the database from one group to the next
+// unless another writer waits: an editor's write then gets its turn at the
+// next commit instead of failing, and what it wrote in the writer's list is
+// found again, so the writer's row replaces it instead of doubling it.
+TEST(CBatchWriterOnServer, AWaitingWriterGetsItsTurnBetweenTwoGroupsAndItsRowIsReplacedNotDoubled) {
+  TestDatabase db(/*createFile=*/true, TestEngine::Server);
+  MessageRecorder recorder;
+  CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/1);
+  ASSERT_TRUE(writer.Write(Period(0)));
+
+  CTarif theirs = Period(2);
+  theirs.FraisAntenne = 500;
+  std::atomic<bool> added = false;
+  std::thread editor([&] { added = CTarifList().Add(theirs); });
+  const auto start = std::chrono::steady_clock::now();
+  while (db.Query("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") != "1" &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool wrote = writer.Write(Period(1));  // its commit lets the editor in
+  editor.join();
+  ASSERT_TRUE(wrote);
+  EXPECT_TRUE(added) << recorder.messages.join('\n').toStdString();
+  ASSERT_TRUE(writer.Write(Period(2)));
+  ASSERT_TRUE(writer.Finish());
+  EXPECT_EQ(Fees(db), "0,1,2");
+  EXPECT_TRUE(recorder.messages.isEmpty());
+}
 
 }  // namespace

@@ -149,7 +149,7 @@ std::string TimestampText(std::int64_t micros) {
   int year = 0, month = 0, day = 0;
   CivilFromDays(days + kEpoch2000, year, month, day);
   const std::int64_t seconds = rest / 1000000;
-  char text[32];
+  char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, static_cast<int>(seconds / 3600),
                 static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
   return text;
@@ -577,7 +577,12 @@ class CPgConnection final : public CDbConnection {
   }
 
   std::string Quoted(std::string_view identifier) const override { return QuotedName(identifier); }
-  std::string Placeholder(int index) const override { return "$" + std::to_string(index); }
+  // Built in two steps: "$" + std::to_string(…) draws a false -Wrestrict from g++ 12.
+  std::string Placeholder(int index) const override {
+    std::string placeholder = "$";
+    placeholder += std::to_string(index);
+    return placeholder;
+  }
   const char* InsertedRowIdClause() const override { return " RETURNING rowid"; }
 
   // For the statements: runs one to its rows, or sends a write on.

@@ -186,7 +186,12 @@ class CSqliteConnection final : public CDbConnection {
     quoted += '"';
     return quoted;
   }
-  std::string Placeholder(int index) const override { return "?" + std::to_string(index); }
+  // Built in two steps: "?" + std::to_string(…) draws a false -Wrestrict from g++ 12.
+  std::string Placeholder(int index) const override {
+    std::string placeholder = "?";
+    placeholder += std::to_string(index);
+    return placeholder;
+  }
   // sqlite3_last_insert_rowid knows it without asking.
   const char* InsertedRowIdClause() const override { return ""; }
 

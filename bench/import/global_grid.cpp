@@ -1,13 +1,16 @@
 // The global Euro grid import ("Import Tarif": CSV conversion, then loading)
 // of a year of tariffs for real communes, against a baseline in the same run:
 // the same number of Tarifs rows inserted by one prepared statement in one
-// transaction.
+// transaction over one connection. On a database file, then on a throwaway
+// PostgreSQL server.
 //
-// Usage: bench_import [--full]
+// Usage: bench_import [--full] [--file | --server]
 //   default: the 2,000 most populous communes, 3 stations, 365 dates in 6
-//            tariff periods = 36,000 periods; goal: within 1.5x of the baseline
+//            tariff periods = 36,000 periods; goal: within 1.5x of the
+//            baseline on the file, 3x on the server
 //   --full:  all 34,969 communes (629,442 periods); prints time and peak memory
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchServer.h"
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
 #include "model/Connection.h"
@@ -40,6 +44,19 @@ void FillReferences(const std::string& path, const std::vector<Commune>& commune
   RawStatement ins = db.Prepare("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)");
   for (const Commune& c : communes) ins.Bind(1, c.name).Bind(2, c.code).Bind(3, c.population).Run();
   db.Exec("COMMIT");
+}
+
+void FillReferencesOnServer(const std::string& conninfo, const std::vector<Commune>& communes) {
+  RawServer db(conninfo);
+  std::string values;
+  for (const Commune& c : communes) {
+    std::string name;
+    for (char ch : c.name) name += ch == '\'' ? std::string("''") : std::string(1, ch);
+    values += (values.empty() ? "('" : ", ('") + name + "', " + std::to_string(c.code) + ", " +
+              std::to_string(c.population) + ")";
+  }
+  db.Exec("BEGIN; INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3'); "
+          "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES " + values + "; COMMIT");
 }
 
 // A year of dates from 1 January 2002 in six runs of seasonal periods.
@@ -70,14 +87,15 @@ std::string GridCsv(const std::vector<Commune>& communes) {
   return csv;
 }
 
-// The baseline: as many rows, one statement, one transaction, nothing else.
-double BaselineMs(const std::string& path, long long rows) {
+// The baseline on the file: as many rows, one statement, one transaction,
+// nothing else.
+double FileBaselineMs(const std::string& path, long long rows) {
   CreateDatabaseFile(path);
   RawDatabase raw(path);
   sqlite3* db = raw.Handle();
   CTarif tarif;
   const CByteArray grid = PackWeek(tarif.Grille);
-  const double ms = MedianMs(1, [&] {
+  return MedianMs(1, [&] {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Tarifs VALUES (?1, ?2, '2024-01-01 00:00:00', 335, ?3, ?4)", -1, &ins, nullptr);
@@ -93,12 +111,87 @@ double BaselineMs(const std::string& path, long long rows) {
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   });
+}
+
+// The baseline on the server: as many rows, one prepared statement, one
+// transaction, over one connection; each row waits for its answer (the plain
+// way), or, for comparison, rows are sent on in a pipeline as the program's
+// writer does.
+double ServerBaselineMs(const std::string& conninfo, long long rows, bool pipelined) {
+  RawServer raw(conninfo);
+  PGconn* c = raw.Handle();
+  CTarif tarif;
+  const CByteArray grid = PackWeek(tarif.Grille);
+  raw.Exec("TRUNCATE Tarifs");
+  PQclear(PQprepare(c, "insert",
+                    "INSERT INTO tarifs VALUES ($1, $2, '2024-01-01 00:00:00', 335, $3, $4)", 4, nullptr));
+  bool ok = true;
+  const double ms = MedianMs(1, [&] {
+    raw.Exec("BEGIN");
+    if (pipelined) PQenterPipelineMode(c);
+    int unanswered = 0;
+    auto readAnswers = [&] {
+      PQpipelineSync(c);
+      for (;;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) continue;
+        const ExecStatusType status = PQresultStatus(r);
+        PQclear(r);
+        if (status == PGRES_PIPELINE_SYNC) break;
+        ok = ok && status == PGRES_COMMAND_OK;
+      }
+      unanswered = 0;
+    };
+    for (long long i = 0; i < rows; ++i) {
+      const std::string start = COleDateTime(2002, 1 + static_cast<int>(i % kPeriods), 1).ToIso();
+      const std::string station = std::to_string(1 + i % 3), ville = std::to_string(1 + i / (3 * kPeriods));
+      const char* values[] = {reinterpret_cast<const char*>(grid.data()), start.c_str(), station.c_str(),
+                              ville.c_str()};
+      const int lengths[] = {static_cast<int>(grid.size()), 0, 0, 0};
+      const int formats[] = {1, 0, 0, 0};
+      if (pipelined) {
+        PQsendQueryPrepared(c, "insert", 4, values, lengths, formats, 0);
+        if (++unanswered == 256) readAnswers();
+      } else {
+        PGresult* r = PQexecPrepared(c, "insert", 4, values, lengths, formats, 0);
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+      }
+    }
+    if (pipelined) {
+      readAnswers();
+      PQexitPipelineMode(c);
+    }
+    raw.Exec("COMMIT");
+  });
+  if (!ok || raw.QueryInt("SELECT count(*) FROM Tarifs") != rows) std::printf("server baseline FAILED\n");
   return ms;
+}
+
+void WriteGrid(const std::vector<Commune>& communes) {
+  std::FILE* f = std::fopen("grille.csv", "wb");
+  const std::string csv = GridCsv(communes);
+  std::fwrite(csv.data(), 1, csv.size(), f);
+  std::fclose(f);
+}
+
+// The two stages of ImportGlobalTariffGrid, timed apart, on the program's
+// database. Returns their sum; ok tells whether the import succeeded.
+double ImportMs(const char* engine, bool& ok) {
+  int messages = 0;
+  ScopedMessageSink quiet([&](const QString&) { ++messages; });
+  CString transferPath;
+  const double convertMs = MedianMs(1, [&] { ok = ConvertGlobalTariffCsv("grille.csv", transferPath, nullptr); });
+  const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
+  std::printf("%s: conversion %.0f ms, loading %.0f ms, import %s, %d message(s)\n", engine, convertMs, loadMs,
+              ok ? "succeeded" : "FAILED", messages);
+  return convertMs + loadMs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const BenchEngines engines = ChooseEngines(argc, argv);
   const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
   std::vector<Commune> communes = ReadCommunes(KESTRANE_DATA_DIR "/communes.csv");
   if (!full) communes = MostPopulous(std::move(communes), 2000);
@@ -106,37 +199,52 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
-  CreateDatabaseFile(kDatabaseFile);
-  FillReferences(kDatabaseFile, communes);
-  {
-    std::FILE* f = std::fopen("grille.csv", "wb");
-    const std::string csv = GridCsv(communes);
-    std::fwrite(csv.data(), 1, csv.size(), f);
-    std::fclose(f);
-  }
+  WriteGrid(communes);
   std::printf("%zu communes x 3 stations x %d periods = %lld periods\n", communes.size(), kPeriods, periods);
+  bool ok = true;
 
-  int messages = 0;
-  bool ok = false;
-  // The two stages of ImportGlobalTariffGrid, timed apart.
-  ScopedMessageSink quiet([&](const QString&) { ++messages; });
-  CString transferPath;
-  const double convertMs = MedianMs(1, [&] { ok = ConvertGlobalTariffCsv("grille.csv", transferPath, nullptr); });
-  const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
-  const double ours = convertMs + loadMs;
-  std::printf("conversion %.0f ms, loading %.0f ms\n", convertMs, loadMs);
-  const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Tarifs");
-  std::printf("import %s, %lld rows written, %d message(s)\n", ok ? "succeeded" : "FAILED", rows, messages);
-
+  if (engines.file) {
+    CreateDatabaseFile(kDatabaseFile);
+    FillReferences(kDatabaseFile, communes);
+    bool imported = false;
+    const double ours = ImportMs("file", imported);
+    ok = ok && imported;
+    const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Tarifs");
+    std::printf("file: %lld rows written\n", rows);
+    if (full) {
+      struct rusage usage {};
+      getrusage(RUSAGE_SELF, &usage);
+      std::printf("full grid on the file: %.1f s, peak memory %.1f MB (whole process, communes list included)\n",
+                  ours / 1000.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    } else {
+      Report("global grid import (convert + load), file", ours, FileBaselineMs("baseline.mdb", periods), 1.5);
+    }
+  }
+  if (engines.server) {
+    try {
+      const BenchServer server;
+      const CDatabaseName database = server.NewDatabase("bench_import");
+      FillReferencesOnServer(database.Text(), communes);
+      const ScopedDatabase use(database);
+      bool imported = false;
+      const double ours = ImportMs("server", imported);
+      ok = ok && imported;
+      CDbConnection::CloseIdleSessions();
+      std::printf("server: %lld rows written\n", RawServer(database.Text()).QueryInt("SELECT count(*) FROM Tarifs"));
+      if (full) {
+        std::printf("full grid on the server: %.1f s\n", ours / 1000.0);
+      } else {
+        const std::string baseline = server.NewDatabase("bench_baseline").Text();
+        Report("global grid import (convert + load), server", ours, ServerBaselineMs(baseline, periods, false), 3.0);
+        Report("  the same against a pipelined baseline", ours, ServerBaselineMs(baseline, periods, true), 3.0);
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "server: %s\n", e.what());
+      return 1;
+    }
+  }
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
-  if (full) {
-    std::printf("full grid: %.1f s, peak memory %.1f MB (whole process, communes list included)\n", ours / 1000.0,
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
-    return ok ? 0 : 1;
-  }
-  const double baseline = BaselineMs("baseline.mdb", periods);
-  Report("global grid import (convert + load)", ours, baseline, 1.5);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   return ok ? 0 : 1;
 }

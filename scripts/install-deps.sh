@@ -4,8 +4,10 @@
 #   scripts/install-deps.sh            build and test
 #   scripts/install-deps.sh --package  also what building and checking the .deb needs
 set -euo pipefail
+# libpq-dev: the PostgreSQL client library the program links with; postgresql:
+# the server the tests and benchmarks start a throwaway cluster of.
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev mdbtools-dev
-          libgtest-dev libgmock-dev xvfb xauth xdotool scrot)
+          libpq-dev postgresql libgtest-dev libgmock-dev xvfb xauth xdotool scrot)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file fakeroot lintian desktop-file-utils)
 fi

@@ -11,7 +11,7 @@ class CDaoException : public std::exception {
  public:
   CDaoException(CString source, CString description, int engineCode = 0);
 
-  CString m_strSource;       // who raised it: "SQLite" for the engine, "Kestrane" for this layer
+  CString m_strSource;       // who raised it: the engine ("SQLite", "PostgreSQL"), or "Kestrane" for this layer
   CString m_strDescription;  // the engine's own message, or this layer's
   int m_nEngineCode;         // the engine's extended result code, 0 for errors of this layer
 

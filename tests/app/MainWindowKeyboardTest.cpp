@@ -65,7 +65,7 @@ struct MainWindow {
 // and should the window still be open well after acting, it is closed, so
 // that a broken test fails instead of waiting for a key forever.
 void WhenModalRuns(const QWidget& under, std::function<void(QWidget* modal)> act) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(QCoreApplication::instance());  // freed with the application if the test ends first
   auto deadline = std::make_shared<QDeadlineTimer>(30000);
   auto actedOn = std::make_shared<QPointer<QWidget>>();
   auto acted = std::make_shared<bool>(false);

@@ -4,7 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
+#include <cmath>
+#include <cstring>
 
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -269,4 +274,103 @@ TEST(CDialog, FillingEndsEvenWhenTheFillFails) {
   d.Create();
   EXPECT_THROW(d.UpdateData(false), std::runtime_error);
   EXPECT_FALSE(d.IsFilling());
+}
+
+namespace {
+
+// LC_NUMERIC set to French (a decimal comma) for the scope's lifetime, as the
+// program runs on a French desktop. A machine without the compiled locale
+// gets it compiled, once, from the system's locale sources into a private
+// folder.
+class FrenchNumericLocale {
+ public:
+  FrenchNumericLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) return;
+    qputenv("LOCPATH", CompiledLocales().path().toLocal8Bit());
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  }
+  ~FrenchNumericLocale() {
+    std::setlocale(LC_NUMERIC, m_previous.c_str());
+    qunsetenv("LOCPATH");
+  }
+  FrenchNumericLocale(const FrenchNumericLocale&) = delete;
+  FrenchNumericLocale& operator=(const FrenchNumericLocale&) = delete;
+
+  bool Active() const { return std::strcmp(std::localeconv()->decimal_point, ",") == 0; }
+
+ private:
+  static const QTemporaryDir& CompiledLocales() {
+    static const QTemporaryDir dir = [] {
+      QTemporaryDir d;
+      QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+                                                      QStringLiteral("UTF-8"), d.filePath(QStringLiteral("fr_FR.utf8"))});
+      return d;
+    }();
+    return dir;
+  }
+
+  std::string m_previous;
+};
+
+// A single-precision coefficient, as the format and discount editors hold one.
+class CoefficientDialog : public CDialog {
+ public:
+  CoefficientDialog() : CDialog(Ids::IDD) {}
+  float coefficient = 0;
+
+ protected:
+  void BindControls() override { m_coefficient = Control<QLineEdit>(Ids::IDC_COEFFICIENT); }
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_coefficient, coefficient); }
+
+ private:
+  QLineEdit* m_coefficient = nullptr;
+};
+
+}  // namespace
+
+// On a French desktop a coefficient is still typed with a point; a comma is
+// refused like any other text that is not a number, and so are the forms
+// nobody types as a coefficient.
+TEST(DataExchange, NumbersUseAPointWhateverTheDesktopLocale) {
+  FrenchNumericLocale french;
+  if (!french.Active()) GTEST_SKIP() << "no French locale on this machine (localedef and the locale sources are missing)";
+  const struct {
+    const char* text;
+    float value;  // NaN: refused
+  } cases[] = {{"12.5", 12.5f}, {" 0.25 ", 0.25f}, {"1000", 1000.0f}, {"+7", 7.0f}, {"1e2", 100.0f},
+               {"12,5", NAN},   {"nan", NAN},      {"inf", NAN},      {"0x10", NAN}, {"1e39", NAN}, {"", NAN}};
+  for (const auto& c : cases) {
+    CoefficientDialog d;
+    d.Create();
+    d.show();
+    d.coefficient = -1;
+    Edit(d, Ids::IDC_COEFFICIENT)->setText(QString::fromUtf8(c.text));
+    MessageRecorder messages;
+    const bool ok = d.UpdateData(true);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_EQ(messages.messages, QStringList("Tapez un nombre.")) << c.text;
+      EXPECT_EQ(d.coefficient, -1.0f) << c.text;
+    } else {
+      EXPECT_TRUE(ok) << c.text;
+      EXPECT_EQ(d.coefficient, c.value) << c.text;
+    }
+  }
+}
+
+// Shown, a coefficient takes the shortest form with up to 6 significant
+// digits, and a point, whatever the desktop's locale.
+TEST(DataExchange, ASinglePrecisionValueShowsSixSignificantDigits) {
+  FrenchNumericLocale french;
+  const struct {
+    float value;
+    const char* shown;
+  } cases[] = {{100.0f, "100"}, {12.5f, "12.5"}, {0.1f, "0.1"}, {75.5f, "75.5"}, {1234.5678f, "1234.57"}, {0, "0"}};
+  for (const auto& c : cases) {
+    CoefficientDialog d;
+    d.Create();
+    d.coefficient = c.value;
+    ASSERT_TRUE(d.UpdateData(false));
+    EXPECT_EQ(Edit(d, Ids::IDC_COEFFICIENT)->text(), QString::fromUtf8(c.shown)) << c.value;
+  }
 }

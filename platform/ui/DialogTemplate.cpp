@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Contrast.h"
@@ -152,8 +153,10 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
   }
   if (k == "groupbox") return new QGroupBox(c.text, parent);
   if (k == "frame") {
+    // A sunken panel, or with "etched" a line cut into the dialog around a
+    // part of it.
     auto* f = new QFrame(parent);
-    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setFrameStyle(c.Has("etched") ? (QFrame::Box | QFrame::Sunken) : (QFrame::Panel | QFrame::Sunken));
     return f;
   }
   if (k == "progress") {
@@ -181,7 +184,11 @@ std::vector<CDialogItem> BuildDialog(QWidget* dialog, const CDialogTemplate& tpl
   for (const CDialogControl& c : tpl.controls) {
     QWidget* w = CreateControl(dialog, c, tpl.id, radioGroup);
     if (c.id != -1) w->setObjectName(QString::number(c.id));
-    w->setGeometry(du.ToPixelsX(c.x), du.ToPixelsY(c.y), du.ToPixelsX(c.cx), du.ToPixelsY(c.cy));
+    int height = du.ToPixelsY(c.cy);
+    // A drop-down's height in a template includes its open list; closed, it
+    // is no taller than the style draws one.
+    if (c.kind == "combobox") height = std::min(height, w->sizeHint().height());
+    w->setGeometry(du.ToPixelsX(c.x), du.ToPixelsY(c.y), du.ToPixelsX(c.cx), height);
     if (c.kind == "bitmap") {
       auto* label = static_cast<QLabel*>(w);
       label->setPixmap(RenderPicture(c.text.toInt(), w->size(), w->devicePixelRatioF()));

@@ -71,9 +71,11 @@ class CScheduleEditor : public CDialog {
   // be typed in (the start date when adding, else the key).
   QWidget* SafeFocus() const override {
     if (!m_listBox) return CDialog::SafeFocus();  // not bound yet
-    if (!IsEditing()) return m_listBox;
-    if (m_datePicker->isEnabled()) return m_datePicker;
-    return m_keyEdit;
+    if (IsEditing()) {
+      if (m_datePicker->isEnabled()) return m_datePicker;
+      if (m_keyEdit->isEnabled()) return m_keyEdit;
+    }
+    return m_listBox;
   }
 
  protected:
@@ -180,19 +182,21 @@ class CScheduleEditor : public CDialog {
     Show();
   }
 
-  // The list box is never disabled: in every mode it shows the entries.
+  // The list box is never disabled: in every mode it shows the entries. The
+  // fields come first: a button that greys out under the focus hands it to
+  // them (SafeFocus), so they must already be usable.
   void EnableControls() {
     const bool browsing = !IsEditing();
     const bool onList = m_currentList != -1;
     const bool onEntry = m_currentEntry != -1;
+    m_datePicker->setEnabled(m_adding);
+    m_keyEdit->setEnabled(!browsing);
+    m_coefficientEdit->setEnabled(!browsing);
     m_ajouterListe->setEnabled(browsing);
     // Enabled while modifying, where its command is ignored.
     m_supprimerListe->setEnabled((browsing && onList) || m_modifying);
     m_modifierListe->setEnabled(browsing && onList);
     m_pager.Enable(browsing);
-    m_datePicker->setEnabled(m_adding);
-    m_keyEdit->setEnabled(!browsing);
-    m_coefficientEdit->setEnabled(!browsing);
     m_ajouterLigne->setEnabled(!browsing);
     m_modifierLigne->setEnabled(!browsing && onEntry);
     m_supprimerLigne->setEnabled(!browsing && onEntry);

@@ -102,6 +102,33 @@ TEST(DialogTemplate, BuildsControlsWithTheirIdsTextsAndTabOrder) {
   EXPECT_EQ(Edit(d, Ids::IDC_NOM)->x(), Edit(d, Ids::IDC_NOMBRE)->x());
 }
 
+// A one-line label wider than its box in this font stays on one line, grown
+// from its aligned side; a drop-down is as tall as a closed one, whatever
+// height its open list is given.
+TEST(DialogTemplate, OneLineLabelsKeepTheirLineAndDropDownsTheirHeight) {
+  QWidget dialog;
+  const auto items = BuildDialog(&dialog, ParseDialogTemplate(R"({"id":1,"caption":"x","size":[200,100],"controls":[
+      {"kind":"ctext","text":"Station :","rect":[40,10,8,11]},
+      {"kind":"ltext","text":"Station :","rect":[40,30,8,11]},
+      {"kind":"ltext","text":"Deux lignes","rect":[40,50,8,20]},
+      {"id":7,"kind":"combobox","rect":[100,10,60,68]}]})"));
+  ASSERT_EQ(items.size(), 4u);
+  auto* centred = qobject_cast<QLabel*>(items[0].widget);
+  auto* left = qobject_cast<QLabel*>(items[1].widget);
+  auto* twoLines = qobject_cast<QLabel*>(items[2].widget);
+  const CDialogUnits du = CDialogUnits::ForWidget(&dialog);
+  const int textWidth = centred->fontMetrics().horizontalAdvance(QStringLiteral("Station :"));
+  EXPECT_FALSE(centred->wordWrap());
+  EXPECT_GE(centred->width(), textWidth);
+  EXPECT_NEAR(centred->geometry().center().x(), du.ToPixelsX(40) + du.ToPixelsX(8) / 2, 1);
+  EXPECT_EQ(left->x(), du.ToPixelsX(40));
+  EXPECT_GE(left->width(), textWidth);
+  EXPECT_TRUE(twoLines->wordWrap());  // room for two lines: it wraps in its box
+  EXPECT_EQ(twoLines->width(), du.ToPixelsX(8));
+  EXPECT_LE(items[3].widget->height(), items[3].widget->sizeHint().height());
+  EXPECT_LT(items[3].widget->height(), du.ToPixelsY(68));
+}
+
 TEST(DialogTemplate, RefusesMalformedTemplates) {
   const char* const broken[] = {
       "{",

@@ -7,29 +7,17 @@
 CFormatList::CFormatList() : DateDebut(COleDateTime::Today()) {}
 
 CByteArray PackFormats(const std::vector<CFormat>& formats) {
-  CByteArray data;
-  AppendInt32(data, static_cast<std::int32_t>(formats.size()));
-  for (const CFormat& format : formats) {
+  return PackEntries(formats, [](CByteArray& data, const CFormat& format) {
     AppendTerminated(data, format.Nom);
     AppendFloat(data, format.Coefficient);
-  }
-  return data;
+  });
 }
 
-// Takes formats while whole ones remain: the count only bounds the loop, so a
-// huge or negative N costs nothing.
+// An entry is whole when its name has its 0x00 and 4 coefficient bytes follow.
 CPackedReading UnpackFormats(const CByteArray& data, std::vector<CFormat>& formats) {
-  formats.clear();
-  CPackedReader reader(data);
-  std::int32_t count = 0;
-  if (!reader.ReadInt32(count)) return CPackedReading::Damaged;
-  if (count < 0) return CPackedReading::Damaged;
-  for (std::int32_t i = 0; i < count; ++i) {
-    CFormat format;
-    if (!reader.ReadTerminated(format.Nom) || !reader.ReadFloat(format.Coefficient)) return CPackedReading::Damaged;
-    formats.push_back(std::move(format));
-  }
-  return reader.AtEnd() ? CPackedReading::Exact : CPackedReading::Damaged;
+  return UnpackEntries(data, formats, [](CPackedReader& reader, CFormat& format) {
+    return reader.ReadTerminated(format.Nom) && reader.ReadFloat(format.Coefficient);
+  });
 }
 
 void CFormatList::FromRecordset(const CTblFormats& rs) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/CByteArray.h"
 #include "platform/CString.h"
@@ -47,3 +48,30 @@ enum class CPackedReading {
   Exact,    // exactly the layout: N ≥ 0, N whole entries, nothing after them
   Damaged,  // anything else; the entries read are the whole ones before the damage
 };
+
+// Reads N and then entries, each with readEntry(reader, entry), which
+// returns false for an entry cut short. N zero or negative reads as no
+// entries; reading stops at the first entry cut short, keeping the whole ones
+// before it; what follows the N-th entry is left unread. Never sized by N.
+template <class TEntry, class TReadEntry>
+CPackedReading UnpackEntries(const CByteArray& data, std::vector<TEntry>& entries, TReadEntry readEntry) {
+  entries.clear();
+  CPackedReader reader(data);
+  std::int32_t count = 0;
+  if (!reader.ReadInt32(count) || count < 0) return CPackedReading::Damaged;
+  for (std::int32_t i = 0; i < count; ++i) {
+    TEntry entry;
+    if (!readEntry(reader, entry)) return CPackedReading::Damaged;
+    entries.push_back(std::move(entry));
+  }
+  return reader.AtEnd() ? CPackedReading::Exact : CPackedReading::Damaged;
+}
+
+// N, then each entry as writeEntry(bytes, entry) appends it.
+template <class TEntry, class TWriteEntry>
+CByteArray PackEntries(const std::vector<TEntry>& entries, TWriteEntry writeEntry) {
+  CByteArray data;
+  AppendInt32(data, static_cast<std::int32_t>(entries.size()));
+  for (const TEntry& entry : entries) writeEntry(data, entry);
+  return data;
+}

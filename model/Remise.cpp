@@ -6,32 +6,19 @@
 
 CRemise::CRemise() : DateDebut(COleDateTime::GetCurrentTime()) {}
 
+// The palier comes first in Data, although CPalier declares the coefficient first.
 CByteArray PackPaliers(const std::vector<CPalier>& paliers) {
-  CByteArray data;
-  data.reserve(4 + 8 * paliers.size());
-  AppendInt32(data, static_cast<std::int32_t>(paliers.size()));
-  for (const CPalier& palier : paliers) {
-    AppendInt32(data, palier.Palier);  // the palier first, although CPalier declares the coefficient first
+  return PackEntries(paliers, [](CByteArray& data, const CPalier& palier) {
+    AppendInt32(data, palier.Palier);
     AppendFloat(data, palier.Coefficient);
-  }
-  return data;
+  });
 }
 
-// Takes tiers while whole ones remain: the count only bounds the loop, so a
-// huge or negative N costs nothing.
+// A tier is whole when its 8 bytes are there.
 CPackedReading UnpackPaliers(const CByteArray& data, std::vector<CPalier>& paliers) {
-  paliers.clear();
-  CPackedReader reader(data);
-  std::int32_t count = 0;
-  if (!reader.ReadInt32(count) || count < 0) return CPackedReading::Damaged;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (reader.Remaining() < 8) return CPackedReading::Damaged;
-    CPalier palier;
-    reader.ReadInt32(palier.Palier);
-    reader.ReadFloat(palier.Coefficient);
-    paliers.push_back(palier);
-  }
-  return reader.AtEnd() ? CPackedReading::Exact : CPackedReading::Damaged;
+  return UnpackEntries(data, paliers, [](CPackedReader& reader, CPalier& palier) {
+    return reader.Remaining() >= 8 && reader.ReadInt32(palier.Palier) && reader.ReadFloat(palier.Coefficient);
+  });
 }
 
 void CRemise::FromRow(const COleDateTime& dateDebut, const CByteArray& data) {

@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh --fuzz     also clang and its fuzzer and sanitizer runtimes
 set -euo pipefail
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev mdbtools-dev
-          libgtest-dev libgmock-dev xvfb xauth xdotool scrot)
+          libgtest-dev libgmock-dev xvfb xauth xdotool scrot locales)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file fakeroot lintian desktop-file-utils)
 fi

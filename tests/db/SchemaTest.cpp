@@ -6,6 +6,8 @@
 
 #include "platform/CDao.h"
 #include "db/Schema.h"
+#include "model/Format.h"
+#include "model/Remise.h"
 #include "tests/support/TestDatabase.h"
 
 TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
@@ -41,6 +43,19 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(t.Count("Villes"), 300);
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
+  // Format lists for every station, and discount schedules in both tables, that the stores read.
+  EXPECT_EQ(t.Query("SELECT count(DISTINCT NrStation) FROM Formats"), "3");
+  CFormatListStore formats;
+  ASSERT_TRUE(formats.Load(1));
+  ASSERT_GE(formats.GetSize(), 1);
+  ASSERT_GE(formats[0].Formats.size(), 4u);
+  EXPECT_EQ(formats[0].Formats[0].Nom, CString("10s"));
+  for (CRemiseList::Table table : {CRemiseList::Table::RemiseSpot, CRemiseList::Table::RemiseFinanciere}) {
+    CRemiseList schedules(table);
+    ASSERT_TRUE(schedules.Load());
+    ASSERT_GE(schedules.GetSize(), 2);
+    EXPECT_GE(schedules[0].Paliers.size(), 3u);
+  }
 
   // A second run leaves the file alone and says why.
   const auto before = std::filesystem::file_size(t.Path());

@@ -5,6 +5,8 @@
 
 #include "model/BatchWriter.h"
 #include "model/Cible.h"
+#include "model/Format.h"
+#include "model/Remise.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
@@ -76,6 +78,55 @@ bool AddDemoTariffs(const CString& file, const std::vector<std::int32_t>& statio
   return tarifs.Finish();
 }
 
+// Format lists of every demo station: the 30-second spot is the base price,
+// shorter ones cost less, longer ones more; a station that sells its
+// shorter spots dearer gets a second list from January 2025.
+bool AddDemoFormats(const CString& file, const std::vector<std::int32_t>& stations) {
+  struct Demo {
+    COleDateTime debut;
+    std::vector<CFormat> formats;
+  };
+  const Demo lists[] = {
+      {COleDateTime(2024, 1, 8), {{"10s", 50}, {"15s", 65}, {"20s", 80}, {"30s", 100}, {"45s", 140}, {"60s", 175}}},
+      {COleDateTime(2025, 1, 6), {{"10s", 55}, {"15s", 70}, {"20s", 85}, {"25s", 92.5f}, {"30s", 100}, {"60s", 180}}},
+  };
+  CFormatListWriter writer(file);
+  for (size_t st = 0; st < stations.size(); ++st) {
+    for (size_t l = 0; l < std::size(lists); ++l) {
+      if (l > 0 && st % 3 == 2) continue;  // the third station keeps its first list
+      CFormatList list;
+      list.NrStation = stations[st];
+      list.DateDebut = lists[l].debut;
+      list.Formats = lists[l].formats;
+      if (!writer.Write(list)) return false;
+    }
+  }
+  return writer.Finish();
+}
+
+// Discount schedules: spot-count tiers (a number of spots bought) and
+// financial tiers (an amount in euros), each revised in January 2025.
+template <class TWriter>
+bool AddDemoSchedules(const CString& file, const std::vector<std::pair<COleDateTime, std::vector<CPalier>>>& schedules) {
+  TWriter writer(file);
+  for (const auto& [debut, paliers] : schedules) {
+    CRemise remise;
+    remise.DateDebut = debut;
+    remise.Paliers = paliers;
+    if (!writer.Write(remise)) return false;
+  }
+  return writer.Finish();
+}
+
+bool AddDemoDiscounts(const CString& file) {
+  return AddDemoSchedules<CRemiseSpotWriter>(
+             file, {{COleDateTime(2024, 1, 8), {{3, 10}, {5, 25}, {8, 50}, {12, 100}, {15, 200}}},
+                    {COleDateTime(2025, 1, 6), {{2.5f, 10}, {5, 30}, {8.5f, 60}, {12, 120}, {16.5f, 250}}}}) &&
+         AddDemoSchedules<CRemiseFinanciereWriter>(
+             file, {{COleDateTime(2024, 1, 8), {{2, 5000}, {4, 15000}, {6, 30000}, {8.5f, 60000}, {10, 100000}}},
+                    {COleDateTime(2025, 1, 6), {{2.5f, 7500}, {4.5f, 20000}, {7, 50000}, {10, 100000}, {12.5f, 250000}}}});
+}
+
 // Adds one row per name and returns the numbers the database gave them.
 template <class TRows>
 bool AddNamed(const CString& file, const std::vector<const char*>& names, std::vector<std::int32_t>* numbers) {
@@ -116,5 +167,6 @@ bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& commu
   std::vector<std::int32_t> stations, tariffCities;
   return AddNamed<CStationRows>(file, {std::begin(kStations), std::end(kStations)}, &stations) &&
          AddNamed<CCibleRows>(file, {std::begin(kTargets), std::end(kTargets)}, nullptr) &&
-         AddDemoCities(file, communes, tariffCities) && AddDemoTariffs(file, stations, tariffCities);
+         AddDemoCities(file, communes, tariffCities) && AddDemoTariffs(file, stations, tariffCities) &&
+         AddDemoFormats(file, stations) && AddDemoDiscounts(file);
 }

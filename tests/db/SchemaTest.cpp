@@ -41,6 +41,12 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(t.Count("Villes"), 300);
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
+  // A few contacts, with fictitious numbers and addresses, for pairs that exist.
+  EXPECT_EQ(t.Count("StationVilleInfo"), 8);
+  EXPECT_EQ(t.Query("SELECT count(*) FROM StationVilleInfo WHERE Fax GLOB '01 99 00 [0-9][0-9] [0-9][0-9]'"
+                    " AND AdrMail GLOB '[a-z]*@example.fr' AND NrStation IN (SELECT NrUnique FROM Stations)"
+                    " AND NrVille IN (SELECT NrUnique FROM Villes)"),
+            "8");
 
   // A second run leaves the file alone and says why.
   const auto before = std::filesystem::file_size(t.Path());

@@ -56,6 +56,12 @@ TEST(Schema, TheCreateTool) {
     ASSERT_GE(schedules.GetSize(), 2);
     EXPECT_GE(schedules[0].Paliers.size(), 3u);
   }
+  // A few contacts, with fictitious numbers and addresses, for pairs that exist.
+  EXPECT_EQ(t.Count("StationVilleInfo"), 8);
+  EXPECT_EQ(t.Query("SELECT count(*) FROM StationVilleInfo WHERE Fax GLOB '01 99 00 [0-9][0-9] [0-9][0-9]'"
+                    " AND AdrMail GLOB '[a-z]*@example.fr' AND NrStation IN (SELECT NrUnique FROM Stations)"
+                    " AND NrVille IN (SELECT NrUnique FROM Villes)"),
+            "8");
 
   // A second run leaves the file alone and says why.
   const auto before = std::filesystem::file_size(t.Path());

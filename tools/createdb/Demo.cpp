@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QString>
+
 #include "model/BatchWriter.h"
 #include "model/Cible.h"
 #include "model/Format.h"
 #include "model/Remise.h"
+#include "model/InfoStationVille.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
@@ -143,7 +146,9 @@ bool AddNamed(const CString& file, const std::vector<const char*>& names, std::v
 // The communes as cities. The tariffs go to the largest ones and to the city
 // whose name sorts first: the editors open on it, so the tariff editor opens
 // on something to look at.
-bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, std::vector<std::int32_t>& tariffCities) {
+// The contacts go to the two largest cities and to the first by name.
+bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, std::vector<std::int32_t>& tariffCities,
+                   std::vector<CVille>& contactCities) {
   CBatchWriter<CVilleRows> villes(file);
   CVille first;
   for (const Commune& commune : MostPopulous(communes, kDemoCities)) {
@@ -153,11 +158,53 @@ bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, st
     v.NbHabitantsInsee = commune.population;
     if (!villes.WriteTakingBack(v)) return false;
     if (tariffCities.size() < kTariffCities) tariffCities.push_back(v.NrUnique);
+    if (contactCities.size() < 2) contactCities.push_back(v);
     if (first.NrUnique == 0 || v.Libelle < first.Libelle) first = v;
   }
   if (first.NrUnique != 0 && std::find(tariffCities.begin(), tariffCities.end(), first.NrUnique) == tariffCities.end())
     tariffCities.push_back(first.NrUnique);
+  if (first.NrUnique != 0 && std::none_of(contactCities.begin(), contactCities.end(),
+                                          [&](const CVille& c) { return c.NrUnique == first.NrUnique; }))
+    contactCities.push_back(first);
   return villes.Finish();
+}
+
+// "Radio Alizé" -> "radio-alize": lower-case letters and digits without
+// accents, words joined by hyphens.
+std::string AddressPart(const CString& name) {
+  std::string part;
+  for (QChar c : name.ToQString().normalized(QString::NormalizationForm_D)) {
+    if (c.isMark()) continue;
+    const char ascii = c.toLower().toLatin1();
+    if ((ascii >= 'a' && ascii <= 'z') || (ascii >= '0' && ascii <= '9'))
+      part += ascii;
+    else if (!part.empty() && part.back() != '-')
+      part += '-';
+  }
+  while (!part.empty() && part.back() == '-') part.pop_back();
+  return part;
+}
+
+// A fax and an address for each station in each contact city but the last
+// station in the last city, so that the editor also shows a pair without a
+// contact. The numbers are in 01 99 00 xx xx, kept for fiction; the addresses
+// at example.fr.
+bool AddDemoContacts(const CString& file, const std::vector<std::int32_t>& stations,
+                     const std::vector<CVille>& contactCities) {
+  CBatchWriter<CInfoStationVilleRows> contacts(file);
+  for (size_t c = 0; c < contactCities.size(); ++c) {
+    for (size_t st = 0; st < stations.size(); ++st) {
+      if (c + 1 == contactCities.size() && st + 1 == stations.size()) continue;
+      CInfoStationVille contact;
+      contact.NrStation = stations[st];
+      contact.NrVille = contactCities[c].NrUnique;
+      contact.Fax = CString::Formatted("01 99 00 %02d %02d", static_cast<int>(st + 1), static_cast<int>(c + 1));
+      contact.AdrMail = CString::FromUtf8(AddressPart(kStations[st]) + "." +
+                                          AddressPart(contactCities[c].Libelle) + "@example.fr");
+      if (!contacts.Write(contact)) return false;
+    }
+  }
+  return contacts.Finish();
 }
 
 }  // namespace
@@ -165,8 +212,9 @@ bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, st
 bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes) {
   const CString file = CString::FromUtf8(path);
   std::vector<std::int32_t> stations, tariffCities;
+  std::vector<CVille> contactCities;
   return AddNamed<CStationRows>(file, {std::begin(kStations), std::end(kStations)}, &stations) &&
          AddNamed<CCibleRows>(file, {std::begin(kTargets), std::end(kTargets)}, nullptr) &&
-         AddDemoCities(file, communes, tariffCities) && AddDemoTariffs(file, stations, tariffCities) &&
-         AddDemoFormats(file, stations) && AddDemoDiscounts(file);
+         AddDemoCities(file, communes, tariffCities, contactCities) && AddDemoTariffs(file, stations, tariffCities) &&
+         AddDemoFormats(file, stations) && AddDemoDiscounts(file) && AddDemoContacts(file, stations, contactCities);
 }

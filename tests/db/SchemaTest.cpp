@@ -6,6 +6,8 @@
 
 #include "platform/CDao.h"
 #include "db/Schema.h"
+#include "model/Format.h"
+#include "model/Remise.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -104,6 +106,25 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
   EXPECT_GT(t.Count("Tarifs"), 0);
+  // Format lists for every station, and discount schedules in both tables, that the stores read.
+  EXPECT_EQ(t.Query("SELECT count(DISTINCT NrStation) FROM Formats"), "3");
+  CFormatListStore formats;
+  ASSERT_TRUE(formats.Load(1));
+  ASSERT_GE(formats.GetSize(), 1);
+  ASSERT_GE(formats[0].Formats.size(), 4u);
+  EXPECT_EQ(formats[0].Formats[0].Nom, CString("10s"));
+  for (CRemiseList::Table table : {CRemiseList::Table::RemiseSpot, CRemiseList::Table::RemiseFinanciere}) {
+    CRemiseList schedules(table);
+    ASSERT_TRUE(schedules.Load());
+    ASSERT_GE(schedules.GetSize(), 2);
+    EXPECT_GE(schedules[0].Paliers.size(), 3u);
+  }
+  // A few contacts, with fictitious numbers and addresses, for pairs that exist.
+  EXPECT_EQ(t.Count("StationVilleInfo"), 8);
+  EXPECT_EQ(t.Query("SELECT count(*) FROM StationVilleInfo WHERE Fax LIKE '01 99 00 __ __'"
+                    " AND AdrMail LIKE '%@example.fr' AND NrStation IN (SELECT NrUnique FROM Stations)"
+                    " AND NrVille IN (SELECT NrUnique FROM Villes)"),
+            "8");
 
   // A second run leaves the database alone and says why.
   const auto before = t.OnServer() ? 0 : std::filesystem::file_size(t.Path());

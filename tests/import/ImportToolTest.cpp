@@ -72,58 +72,6 @@ TEST_F(ImportToolTest, TheDatabaseOptionWinsOverTheEnvironment) {
   EXPECT_EQ(Rows(), 1);
 }
 
-// However the import is stopped, even by kill -9, the database stays intact
-// and holds the periods of the file's beginning, in file order: never a hole.
-// And Kestrane can use it at once: a kill in the middle of a group leaves the
-// engine's journal beside the file, which the next read must roll back.
-TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
-  constexpr int kPeriods = 10000;
-  const QDate first(2001, 1, 1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
-  AddStations(1);
-  AddVilles(1);
-  WriteFile("grand.txt", file);
-  for (int delayMs : {100, 450, 900}) {
-    db.Exec("DELETE FROM Tarifs");
-    QProcess tool;
-    Start(tool, {"tarifs", "grand.txt"});
-    ASSERT_TRUE(tool.waitForStarted());
-    QThread::msleep(static_cast<unsigned long>(delayMs));
-    tool.kill();  // SIGKILL
-    tool.waitForFinished();
-
-    // First what an editor does on opening, before anything else touches the file.
-    CTarifList periods;
-    ASSERT_TRUE(periods.Load(1, 1)) << delayMs << ": " << recorder.messages.join('\n').toStdString();
-    const long long rows = periods.GetSize();
-    if (!db.OnServer()) {
-      EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok") << delayMs;
-    }
-    EXPECT_EQ(Rows(), rows) << delayMs;
-    const std::string last = first.addDays(static_cast<int>(std::max(rows, 1LL)) - 1).toString("yyyy-MM-dd").toStdString();
-    // Exactly the first `rows` periods: one row per date from the first on, none after.
-    EXPECT_EQ(db.Query("SELECT count(DISTINCT DateDebut) FROM Tarifs"), std::to_string(rows)) << delayMs;
-    if (rows > 0) {
-      EXPECT_EQ(periods[0].DateDebut, COleDateTime(2001, 1, 1)) << delayMs;
-      EXPECT_EQ(db.Query("SELECT max(DateDebut) FROM Tarifs"), last + " 00:00:00") << delayMs;
-      // Period i carries base price i in Monday's first slot.
-      EXPECT_EQ(Price(1, 1, last, 0, 0), rows - 1) << delayMs;
-    }
-
-    // Then the import again: it replaces the prefix and adds the rest.
-    EXPECT_EQ(Run({"tarifs", "grand.txt"}), std::make_pair(0, QString("Import des Tarifs Terminé\n"))) << delayMs;
-    EXPECT_EQ(Rows(), kPeriods) << delayMs;
-    if (rows > 0) {
-      EXPECT_EQ(Price(1, 1, last, 0, 0), rows - 1) << delayMs;
-    }
-  }
-  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
-}
-
 class ImportToolOnFile : public ImportToolTest {
  protected:
   ImportToolOnFile() : ImportToolTest(TestEngine::File) {}

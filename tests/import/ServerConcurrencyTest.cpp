@@ -100,7 +100,7 @@ TEST_F(ImportsOnServer, AStoreWriteWhileAnImportHoldsTheDatabaseFailsPromptlyAnd
   // timeout: a group that waits for its input, not one between two commits.
   const std::string holding =
       "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
-      "AND l.granted AND a.application_name = 'kestrane' "
+      "AND l.granted AND a.application_name = 'kestrane' AND a.datname = current_database() "
       "AND a.xact_start < clock_timestamp() - interval '" + std::to_string(2 * CDaoDatabase::kBusyTimeoutMs) +
       " milliseconds'";
   while (db.Query(holding) != "1" && waited.elapsed() < 30000) QThread::msleep(10);

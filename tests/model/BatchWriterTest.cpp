@@ -245,7 +245,10 @@ TEST(CBatchWriterOnServer, AWaitingWriterGetsItsTurnBetweenTwoGroupsAndItsRowIsR
   std::atomic<bool> added = false;
   std::thread editor([&] { added = CTarifList().Add(theirs); });
   const auto start = std::chrono::steady_clock::now();
-  while (db.Query("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted") != "1" &&
+  const std::string waiting =
+      "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+  while (db.Query(waiting) != "1" &&
          std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const bool wrote = writer.Write(Period(1));  // its commit lets the editor in

@@ -18,7 +18,7 @@ void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '
 
 namespace {
 
-std::string Hex(const std::string& hex) {
+std::string UpperCase(const std::string& hex) {
   std::string upper = hex;
   for (char& c : upper)
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
@@ -137,8 +137,37 @@ std::vector<unsigned char> TestDatabase::Bytes(const std::string& sql) const {
   return {bytes, bytes + sqlite3_column_bytes(query.Handle(), 0)};
 }
 
+std::string TestDatabase::Hex(const std::string& sql) const {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::vector<std::string> rows;
+  if (OnServer()) {
+    // The server's text form of a bytea: "\x" and its digits.
+    for (const auto& row : m_raw->Rows(sql)) rows.push_back(row.at(0) ? UpperCase(row.at(0)->substr(2)) : "");
+  } else {
+    RawDatabase raw(Path());
+    RawStatement query = raw.Prepare(sql);
+    while (query.Step()) {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(query.Handle(), 0));
+      std::string hex;
+      for (int i = 0; i < sqlite3_column_bytes(query.Handle(), 0); ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 15];
+      }
+      rows.push_back(hex);
+    }
+  }
+  std::string joined;
+  for (size_t i = 0; i < rows.size(); ++i) joined += (i ? "," : "") + rows[i];
+  return joined;
+}
+
+std::string TestDatabase::InYear(const std::string& column, int year) {
+  const std::string y = std::to_string(year);
+  return column + " BETWEEN '" + y + "-01-01 00:00:00' AND '" + y + "-12-31 23:59:59'";
+}
+
 std::string TestDatabase::BytesLiteral(const std::string& hex) const {
-  return OnServer() ? "'\\x" + Hex(hex) + "'::bytea" : "x'" + Hex(hex) + "'";
+  return OnServer() ? "'\\x" + UpperCase(hex) + "'::bytea" : "x'" + UpperCase(hex) + "'";
 }
 
 void TestDatabase::RefuseInserts(const std::string& table, const std::string& condition, const std::string& message,

@@ -69,8 +69,13 @@ class TestDatabase {
   std::string Joined(const std::string& sql, const char* separator = ",") const;
   // The first row's first column as bytes (a BLOB, a bytea).
   std::vector<unsigned char> Bytes(const std::string& sql) const;
+  // The first column of every row (a BLOB, a bytea) in upper-case
+  // hexadecimal, joined by ","; a NULL gives "".
+  std::string Hex(const std::string& sql) const;
   // A byte array literal for SQL from its hexadecimal digits.
   std::string BytesLiteral(const std::string& hex) const;
+  // A condition on a date column: within that year.
+  static std::string InYear(const std::string& column, int year);
   // From now on, inserting into table a row for which condition (on NEW) holds
   // fails with message. wholeTransaction: the failure undoes the whole open
   // transaction, not the statement alone (always so on the server).

@@ -7,6 +7,8 @@
 
 #include "tools/common/Communes.h"
 
-// Fills a freshly created database file through the batch writer. False after
-// a database error, which has been shown.
-bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes);
+class CDatabaseName;
+
+// Fills a freshly created database through the batch writer. False after a
+// database error, which has been shown.
+bool FillDemoDatabase(const CDatabaseName& database, const std::vector<Commune>& communes);

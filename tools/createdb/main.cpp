@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   // stderr under the tool's name.
   ScopedMessageSink toStderr(
       [](const QString& text) { std::fprintf(stderr, "kestrane-createdb: %s\n", text.toUtf8().constData()); });
-  if (demo && !FillDemoDatabase(database.Text(), EmbeddedCommunes())) {
+  if (demo && !FillDemoDatabase(database, EmbeddedCommunes())) {
     try {
       RemoveDatabase(database);  // we created it: leave no half-filled demo behind
     } catch (const CDaoException& e) {

@@ -123,8 +123,9 @@ class JetTableReader {
                   " lignes mais " + std::to_string(data.rows.size()) + " sont lisibles : le fichier semble abîmé");
     if (m_layout.numbered) {
       const std::int32_t highest = HighestNumber(data);
-      const bool counterHolds = counter && *counter >= highest;
-      data.lastNumberGiven = counterHolds ? *counter : highest;
+      const std::int32_t stored = counter.value_or(highest);
+      const bool counterHolds = counter.has_value() && stored >= highest;
+      data.lastNumberGiven = counterHolds ? stored : highest;
       data.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
     }
     return data;

@@ -1,0 +1,170 @@
+// However an import is stopped, even by kill -9, the database stays intact
+// and holds the periods of the input's beginning, in input order: never a
+// hole, never a period out of place. And Kestrane can use it at once: a kill
+// in the middle of a group leaves the engine's journal beside the file, which
+// the next read must roll back (on a server, the server undoes the killed
+// session's open transaction).
+//
+// Each import runs once to the end to give the reference rows and the time it
+// takes; then it is killed at moments drawn from a seeded generator over that
+// time. A failure names the seed and the moment: KESTRANE_KILL_SEED=<seed>
+// replays the same moments.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "model/Tarif.h"
+#include "tests/import/ImportFixture.h"
+
+namespace {
+
+class KilledImportTest;
+
+struct KilledImport {
+  const char* name;
+  const char* table;
+  int kills;
+  // Writes the input and the reference lists it needs; returns the tool's arguments.
+  std::function<QStringList(KilledImportTest& test)> prepare;
+};
+
+void PrintTo(const KilledImport& import, std::ostream* os) { *os << import.name; }
+
+unsigned KillSeed() {
+  const char* fromEnvironment = std::getenv("KESTRANE_KILL_SEED");
+  return fromEnvironment ? static_cast<unsigned>(std::strtoul(fromEnvironment, nullptr, 10)) : 20011209u;
+}
+
+class KilledImportTest : public ImportTest, public ::testing::WithParamInterface<KilledImport> {
+ public:
+  // What the inputs are made with.
+  using ImportTest::AddStations;
+  using ImportTest::AddVilles;
+  using ImportTest::WriteFile;
+
+ protected:
+  // The table's rows in the order they were written: key, start of the grid, its length.
+  std::vector<std::string> RowsInOrder() {
+    const std::string table = GetParam().table;
+    const std::string keys = table == "Grp" ? "NrStation || '/' || NrVille || '/' || NrCible" : "NrStation || '/' || NrVille";
+    const std::string from = " FROM " + table + " ORDER BY rowid";
+    const std::vector<std::string> starts = Split(db.Joined("SELECT " + keys + " || '/' || DateDebut" + from, ";"), ";");
+    const std::vector<std::string> grids = Split(db.Hex("SELECT substr(\"binary\", 1, 16)" + from), ",");
+    const std::vector<std::string> lengths = Split(db.Joined("SELECT length(\"binary\")" + from, ";"), ";");
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < starts.size() && i < grids.size() && i < lengths.size(); ++i)
+      rows.push_back(starts[i] + '/' + grids[i] + '/' + lengths[i]);
+    return rows;
+  }
+
+  static std::vector<std::string> Split(const std::string& joined, const char* separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(joined);
+    for (std::string part; std::getline(in, part, *separator);) parts.push_back(part);
+    return parts;
+  }
+
+  QProcess* Start(const QStringList& arguments) {
+    auto* tool = new QProcess;
+    tool->setWorkingDirectory(QString::fromStdString(db.Folder()));
+    tool->setProcessEnvironment(db.ProgramEnvironment());
+    tool->start(KESTRANE_IMPORT_TOOL, arguments);
+    EXPECT_TRUE(tool->waitForStarted());
+    return tool;
+  }
+};
+
+// A tariff file of one station and city, period i dated i days after
+// 1 January 2001 and carrying base price i.
+QStringList LargeTariffFile(KilledImportTest& test) {
+  constexpr int kPeriods = 10000;
+  test.AddStations(1);
+  test.AddVilles(1);
+  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
+  const QDate first(2001, 1, 1);
+  for (int i = 0; i < kPeriods; ++i) {
+    const QDate d = first.addDays(i);
+    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
+  }
+  test.WriteFile("grand.txt", file);
+  return {"tarifs", "grand.txt"};
+}
+
+// A global grid of 3 stations × 3,000 cities × 4 dates, each in its own period.
+QStringList LargeGlobalGrid(KilledImportTest& test) {
+  test.AddStations(3);
+  test.AddVilles(3000);
+  GridCsv grid;
+  grid.slotCount = "48";
+  grid.slotLines.assign(48, "AAAAABBBBBBABBBABABAB");
+  grid.dates = {"01/09/2001;Basse", "08/09/2001;Haute", "15/09/2001;Basse", "22/09/2001;Haute"};
+  grid.cities.clear();
+  for (int c = 1; c <= 3000; ++c)
+    grid.cities.push_back(std::to_string(c) + ";Ville " + std::to_string(c) + ";" + std::to_string(10 + c) + ";" +
+                          std::to_string(20 + c) + ";" + std::to_string(30 + c));
+  test.WriteFile("grille.csv", grid.Text());
+  return {"grille-euro", "grille.csv"};
+}
+
+TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
+  const KilledImport& import = GetParam();
+  const QStringList arguments = import.prepare(*this);
+
+  // The whole import, once: the reference rows and how long it takes.
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<QProcess> whole(Start(arguments));
+  ASSERT_TRUE(whole->waitForFinished(120000));
+  ASSERT_EQ(whole->exitCode(), 0) << whole->readAllStandardError().toStdString();
+  const qint64 duration = clock.elapsed();
+  const std::vector<std::string> reference = RowsInOrder();
+  ASSERT_GT(reference.size(), 1000u);
+
+  const unsigned seed = KillSeed();
+  std::mt19937 moments(seed);
+  std::uniform_int_distribution<qint64> moment(0, duration);
+  for (int kill = 0; kill < import.kills; ++kill) {
+    const qint64 atMs = moment(moments);
+    SCOPED_TRACE(testing::Message() << "KESTRANE_KILL_SEED=" << seed << ", kill " << kill << " after " << atMs << " ms of "
+                                    << duration);
+    db.Exec(std::string("DELETE FROM ") + import.table);
+    std::unique_ptr<QProcess> tool(Start(arguments));
+    QThread::msleep(static_cast<unsigned long>(atMs));
+    tool->kill();  // SIGKILL
+    tool->waitForFinished();
+
+    // First what an editor does on opening, before anything else touches the file.
+    CTarifList periods;
+    ASSERT_TRUE(periods.Load(1, 1)) << recorder.messages.join('\n').toStdString();
+    if (!db.OnServer()) {
+      EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok");
+    }
+    const std::vector<std::string> rows = RowsInOrder();
+    ASSERT_LE(rows.size(), reference.size());
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), reference.begin())) << rows.size() << " rows are not the input's first ones";
+  }
+
+  // Then the import again: it replaces the prefix in place and adds the rest.
+  std::unique_ptr<QProcess> again(Start(arguments));
+  ASSERT_TRUE(again->waitForFinished(120000));
+  EXPECT_EQ(again->exitCode(), 0);
+  EXPECT_EQ(RowsInOrder(), reference);
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+}
+
+const KilledImport kKilledImports[] = {
+    {"Tariffs", "Tarifs", 3, LargeTariffFile},
+    {"GlobalGrid", "Tarifs", 10, LargeGlobalGrid},
+};
+
+INSTANTIATE_TEST_SUITE_P(Imports, KilledImportTest, ::testing::ValuesIn(kKilledImports),
+                         [](const ::testing::TestParamInfo<KilledImport>& killed) { return std::string(killed.param.name); });
+
+}  // namespace

@@ -56,19 +56,29 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
 }
 
 // --database wins over KESTRANE_DATABASE: the tool imports into the database
-// the option names, whatever the environment says.
+// the option names, whatever the environment says. A value that names no
+// database stops the tool with exit status 2 and a French message, before
+// any file is read.
 TEST_F(ImportToolTest, TheDatabaseOptionWinsOverTheEnvironment) {
   AddStations(1);
   AddVilles(1);
   WriteFile("bon.txt", "1\n1\n1\n" + PeriodText("01/09/2001", 1));
-  QProcess tool;
-  tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
   QProcessEnvironment environment = db.ProgramEnvironment();
   environment.insert(kDatabaseEnvironmentVariable, "mysql://nowhere/at-all");
-  tool.setProcessEnvironment(environment);
-  tool.start(KESTRANE_IMPORT_TOOL, {"--database", QString::fromStdString(db.Name().Text()), "tarifs", "bon.txt"});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  auto run = [&](const QStringList& arguments) {
+    QProcess tool;
+    tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
+    tool.setProcessEnvironment(environment);
+    tool.start(KESTRANE_IMPORT_TOOL, arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()));
+  };
+  const QString unknown = QString("kestrane-import: ") + kUnknownDatabaseMessage + "\n";
+  EXPECT_EQ(run({"tarifs", "bon.txt"}), std::make_pair(2, unknown));
+  EXPECT_EQ(run({"--database", "host=db colour=blue", "tarifs", "bon.txt"}), std::make_pair(2, unknown));
+  EXPECT_EQ(Rows(), 0);
+  const auto [status, errors] = run({"--database", QString::fromStdString(db.Name().Text()), "tarifs", "bon.txt"});
+  EXPECT_EQ(status, 0) << errors.toStdString();
   EXPECT_EQ(Rows(), 1);
 }
 

@@ -1,6 +1,6 @@
 // kestrane-migrate SOURCE DEST: brings a rate database kept in a Jet 4 file
-// over into a new Kestrane database, every row of the nine tables, checked by
-// reading it back. Exit status: 0 when everything was copied and matched, 1
+// over into a new Kestrane database (a file, or an empty database on a
+// PostgreSQL server), every row of the nine tables, checked by reading it back. Exit status: 0 when everything was copied and matched, 1
 // on a failure (no DEST left behind), 2 on a usage error.
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 
 #include "tools/migrate/JetSource.h"
 #include "tools/migrate/Migration.h"
+#include "platform/DatabaseName.h"
+#include "tools/migrate/ServerDestination.h"
 #include "tools/migrate/SqliteDestination.h"
 
 namespace {
@@ -22,7 +24,9 @@ int Usage(std::FILE* out) {
       "(NrUnique), les dates, les grilles et les listes octet pour octet ; les numéros\n"
       "suivants continuent après le plus grand jamais donné par la source. Affiche une\n"
       "ligne par table, relit DEST et le compare à la source. DEST ne doit pas exister :\n"
-      "rien n'est écrasé, et un échec ne laisse aucun DEST à moitié écrit.\n"
+      "rien n'est écrasé, et un échec ne laisse aucun DEST à moitié écrit. DEST peut\n"
+      "aussi être une base PostgreSQL existante et vide (URI postgresql://hôte/base ou\n"
+      "« host=… dbname=… ») : les neuf tables y sont créées.\n"
       "Code de retour : 0 si tout est copié et vérifié, 1 en cas d'échec, 2 si la\n"
       "commande est mal formée.\n\n"
       "Usage: kestrane-migrate SOURCE DEST\n"
@@ -31,8 +35,10 @@ int Usage(std::FILE* out) {
       "grids and lists byte for byte; new numbers continue after the highest the source\n"
       "ever gave. Prints a line per table, reads DEST back and compares it with the\n"
       "source. DEST must not exist: nothing is overwritten, and a failure leaves no\n"
-      "half-written DEST. Exit status: 0 when everything was copied and checked, 1 on a\n"
-      "failure, 2 on a usage error.\n",
+      "half-written DEST. DEST may also be an existing, empty PostgreSQL database (URI\n"
+      "postgresql://host/db or \"host=... dbname=...\"): the nine tables are created in it.\n"
+      "Exit status: 0 when everything was copied and checked, 1 on a failure, 2 on a\n"
+      "usage error.\n",
       out);
   return out == stdout ? migrate::kMigrated : migrate::kUsage;
 }
@@ -47,11 +53,17 @@ int main(int argc, char** argv) {
   }
   if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') return Usage(stderr);
   const std::string source = argv[1];
-  const std::string dest = argv[2];
+  const CDatabaseName dest(argv[2]);
+  if (!dest.IsValid()) {
+    std::cerr << "kestrane-migrate: " << kUnknownDatabaseMessage << '\n';
+    return migrate::kUsage;
+  }
   try {
-    std::unique_ptr<migrate::Destination> destination = migrate::NewFileDestination(dest);  // refuses an existing DEST first
+    // Refuses an existing DEST before anything is read.
+    std::unique_ptr<migrate::Destination> destination =
+        dest.IsServer() ? migrate::NewServerDestination(dest.Text()) : migrate::NewFileDestination(dest.Text());
     const migrate::RateDatabase data = migrate::ReadJetDatabase(source);
-    return migrate::Migrate(data, *destination, dest, std::cout, std::cerr);
+    return migrate::Migrate(data, *destination, dest.Display(), std::cout, std::cerr);
   } catch (const migrate::MigrationError& e) {
     std::cerr << "kestrane-migrate: " << e.what() << '\n';
     return migrate::kFailed;

@@ -1,0 +1,149 @@
+// kestrane-migrate into an empty database on a PostgreSQL server: the same
+// rows, numbers, counters and bytes as into a file; a database that already
+// holds tables is refused untouched, and a migration that does not read back
+// identical leaves no table behind.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include "model/Ville.h"
+#include "tests/migrate/LegacyFixture.h"
+#include "tests/support/TestDatabase.h"
+#include "tools/migrate/JetSource.h"
+#include "tools/migrate/Migration.h"
+#include "tools/migrate/ServerDestination.h"
+
+using namespace migrate;
+
+namespace {
+
+std::pair<int, QString> RunTool(const QStringList& arguments, QString* out = nullptr) {
+  QProcess tool;
+  tool.start(KESTRANE_MIGRATE_TOOL, arguments);
+  EXPECT_TRUE(tool.waitForFinished(60000));
+  if (out) *out = QString::fromUtf8(tool.readAllStandardOutput());
+  return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+TableData& Table(RateDatabase& database, const std::string& name) {
+  for (TableData& table : database.tables)
+    if (table.layout->name == name) return table;
+  throw std::logic_error("no table " + name);
+}
+
+std::string Tables(const TestDatabase& t) {
+  return t.Joined("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename");
+}
+
+TEST(MigrateToolOnServer, TheLegacyDatabaseComesOverWholeAndASecondRunIsRefused) {
+  TestDatabase dest(/*createFile=*/false, TestEngine::Server);
+  const QString conninfo = QString::fromStdString(dest.Name().Text());
+  QString out;
+  const auto [status, errors] = RunTool({QString::fromStdString(LegacyFixturePath()), conninfo}, &out);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(out, QString::fromStdString(
+                     "Villes : 5 lignes copiées ; numéro suivant 7 (compteur de la base source)\n"
+                     "Stations : 3 lignes copiées ; numéro suivant 4 (compteur de la base source)\n"
+                     "Cibles : 2 lignes copiées ; numéro suivant 3 (compteur de la base source)\n"
+                     "Tarifs : 4 lignes copiées\n"
+                     "Grp : 2 lignes copiées\n"
+                     "Formats : 2 lignes copiées\n"
+                     "RemiseSpot : 2 lignes copiées\n"
+                     "RemiseFinanciere : 1 ligne copiée\n"
+                     "StationVilleInfo : 2 lignes copiées\n"
+                     "Base créée et vérifiée : " + dest.Name().Display() + "\n"));
+  EXPECT_EQ(status, 0);
+
+  // What the program finds there.
+  CVilleList villes;
+  ASSERT_TRUE(villes.Load());
+  ASSERT_EQ(villes.GetSize(), 5);
+  EXPECT_EQ(dest.Joined("SELECT NrUnique || ' ' || Libelle FROM Villes ORDER BY rowid", ", "),
+            "1 Évreux, 2 Saint-Étienne, 3 Besançon, 5 Nîmes, 6 Œuilly");
+  EXPECT_EQ(dest.Joined("SELECT FraisAntenne FROM Tarifs ORDER BY rowid"), "335,-25536,0,150");
+  EXPECT_EQ(dest.Query("SELECT DateDebut || ' ' || DateFin FROM Tarifs WHERE NrVille = 5"),
+            "2035-03-15 00:00:00 2035-12-31 00:00:00");
+  EXPECT_EQ(dest.Hex("SELECT Data FROM Formats WHERE NrStation = 1"), "0200000041000000C8424232300000009742");
+  EXPECT_EQ(dest.Query("SELECT length(\"binary\") FROM Grp WHERE NrCible = 2"), "672");
+  CVille lyon;
+  lyon.Libelle = "Lyon";
+  ASSERT_TRUE(villes.Add(lyon));
+  EXPECT_EQ(dest.Query("SELECT NrUnique FROM Villes WHERE Libelle = 'Lyon'"), "7");  // 4 stays unused
+
+  // Again: the tables are there, nothing is touched.
+  const auto [again, refusal] = RunTool({QString::fromStdString(LegacyFixturePath()), conninfo});
+  EXPECT_EQ(again, 1);
+  EXPECT_EQ(refusal, QString::fromStdString("kestrane-migrate: « " + dest.Name().Display() +
+                                            " » contient déjà des tables (cibles, formats, grp, remisefinanciere, "
+                                            "remisespot, stations, stationvilleinfo, tarifs, villes) : rien n'est "
+                                            "écrasé.\n"));
+  EXPECT_EQ(dest.Count("Villes"), 6);
+}
+
+// Values at the edges of what each column holds come back unchanged, counters
+// included; the program then numbers on from them.
+TEST(ServerDestinationOnServer, EdgeValuesComeBackUnchanged) {
+  TestDatabase place(/*createFile=*/false, TestEngine::Server);
+  RateDatabase database;
+  for (const TableLayout& layout : RateTables()) database.tables.push_back(TableData{&layout, {}, 0, {}, 0});
+  Table(database, "Villes").rows = {{std::numeric_limits<std::int32_t>::min(), std::string(""), -1, 0},
+                                    {std::numeric_limits<std::int32_t>::max() - 1, std::string("Œ ‰ €"), 0, 1}};
+  Table(database, "Villes").lastNumberGiven = std::numeric_limits<std::int32_t>::max() - 1;
+  Table(database, "Stations").lastNumberGiven = 41;  // no rows left, numbers given before
+  Table(database, "Tarifs").rows = {
+      {Bytes{}, std::monostate{}, DateTime{100, 1, 1, 0, 0, 0}, std::numeric_limits<std::int16_t>::min(), 0, 0},
+      {std::monostate{}, DateTime{9999, 12, 31, 23, 59, 59}, DateTime{2001, 9, 1, 12, 30, 5},
+       std::numeric_limits<std::int16_t>::max(), 1, 2}};
+  Table(database, "Formats").rows = {{1, DateTime{2001, 9, 1}, FormatList({{"\xC9t\xE9", 87.5f}, {"", 1.0f}})}};
+
+  std::unique_ptr<Destination> destination = NewServerDestination(place.Name().Text());
+  destination->Write(database);
+  const RateDatabase back = destination->ReadBack();
+  for (size_t i = 0; i < database.tables.size(); ++i) {
+    EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].layout->name;
+    EXPECT_EQ(back.tables[i].lastNumberGiven, database.tables[i].lastNumberGiven) << database.tables[i].layout->name;
+  }
+  destination->Publish();
+  destination.reset();
+  place.Exec("INSERT INTO Stations (Libelle) VALUES ('Nouvelle'); INSERT INTO Villes (Libelle) VALUES ('Dernière')");
+  EXPECT_EQ(place.Query("SELECT NrUnique FROM Stations"), "42");
+  EXPECT_EQ(place.Query("SELECT max(NrUnique) FROM Villes"), std::to_string(std::numeric_limits<std::int32_t>::max()));
+  EXPECT_EQ(place.Joined("SELECT coalesce(length(\"binary\"), -1) || ',' || (DateDebut IS NULL) FROM Tarifs "
+                         "ORDER BY rowid", ";"),
+            "0,true;-1,false");
+}
+
+// A destination whose read-back differs from what was written: the
+// migration fails and the tables it made are taken away.
+class TamperedReadBack : public Destination {
+ public:
+  explicit TamperedReadBack(std::unique_ptr<Destination> inner) : m_inner(std::move(inner)) {}
+  void Write(const RateDatabase& data) override { m_inner->Write(data); }
+  RateDatabase ReadBack() override {
+    RateDatabase back = m_inner->ReadBack();
+    Table(back, "Tarifs").rows.pop_back();
+    return back;
+  }
+  void Publish() override { m_inner->Publish(); }
+
+ private:
+  std::unique_ptr<Destination> m_inner;
+};
+
+TEST(ServerDestinationOnServer, AMigrationThatDoesNotReadBackIdenticalLeavesNoTable) {
+  TestDatabase place(/*createFile=*/false, TestEngine::Server);
+  const RateDatabase source = ReadJetDatabase(LegacyFixturePath());
+  std::ostringstream out, err;
+  {
+    TamperedReadBack destination(NewServerDestination(place.Name().Text()));
+    EXPECT_EQ(Migrate(source, destination, "neuve", out, err), kFailed);
+  }
+  EXPECT_EQ(err.str(), "La relecture ne correspond pas à la source : « neuve » n'est pas créé.\n");
+  EXPECT_EQ(Tables(place), "");
+}
+
+}  // namespace

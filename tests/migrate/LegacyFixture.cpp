@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace migrate {
@@ -98,3 +99,44 @@ Bytes TierList(std::initializer_list<std::pair<std::int32_t, float>> tiers) {
 }
 
 migrate::DateTime Day(int year, int month, int day) { return {year, month, day, 0, 0, 0}; }
+
+const char* const kLegacyTableLines =
+    "Villes : 5 lignes copiées ; numéro suivant 7 (compteur de la base source)\n"
+    "Stations : 3 lignes copiées ; numéro suivant 4 (compteur de la base source)\n"
+    "Cibles : 2 lignes copiées ; numéro suivant 3 (compteur de la base source)\n"
+    "Tarifs : 4 lignes copiées\n"
+    "Grp : 2 lignes copiées\n"
+    "Formats : 2 lignes copiées\n"
+    "RemiseSpot : 2 lignes copiées\n"
+    "RemiseFinanciere : 1 ligne copiée\n"
+    "StationVilleInfo : 2 lignes copiées\n";
+
+migrate::RateDatabase EmptyDatabase() {
+  migrate::RateDatabase database;
+  for (const migrate::TableLayout& layout : migrate::RateTables()) {
+    database.tables.emplace_back();
+    database.tables.back().layout = &layout;
+  }
+  return database;
+}
+
+migrate::TableData& Table(migrate::RateDatabase& database, const std::string& name) {
+  for (migrate::TableData& table : database.tables)
+    if (table.layout->name == name) return table;
+  throw std::logic_error("no table " + name);
+}
+
+migrate::RateDatabase EdgeValueDatabase() {
+  using migrate::DateTime;
+  migrate::RateDatabase database = EmptyDatabase();
+  Table(database, "Villes").rows = {{std::numeric_limits<std::int32_t>::min(), std::string(""), -1, 0},
+                                    {std::numeric_limits<std::int32_t>::max(), std::string("Œ ‰ €"), 0, 1}};
+  Table(database, "Villes").lastNumberGiven = std::numeric_limits<std::int32_t>::max();
+  Table(database, "Stations").lastNumberGiven = 41;  // no rows left, numbers given before
+  Table(database, "Tarifs").rows = {
+      {Bytes{}, std::monostate{}, DateTime{100, 1, 1, 0, 0, 0}, std::numeric_limits<std::int16_t>::min(), 0, 0},
+      {std::monostate{}, DateTime{9999, 12, 31, 23, 59, 59}, DateTime{2001, 9, 1, 12, 30, 5},
+       std::numeric_limits<std::int16_t>::max(), 1, 2}};
+  Table(database, "Formats").rows = {{1, DateTime{2001, 9, 1}, FormatList({{"\xC9t\xE9", 87.5f}, {"", 1.0f}})}};
+  return database;
+}

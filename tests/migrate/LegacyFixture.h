@@ -35,3 +35,14 @@ migrate::Bytes FormatList(std::initializer_list<std::pair<std::string, float>> f
 migrate::Bytes TierList(std::initializer_list<std::pair<std::int32_t, float>> tiers);
 
 migrate::DateTime Day(int year, int month, int day);
+
+// The lines kestrane-migrate prints for the fixture, one per table, before
+// its last line.
+extern const char* const kLegacyTableLines;
+
+// Every table present and empty, counters at 0.
+migrate::RateDatabase EmptyDatabase();
+migrate::TableData& Table(migrate::RateDatabase& database, const std::string& name);
+// Values at the edges of what each column holds, and counters ahead of the
+// rows (numbers given to rows deleted since).
+migrate::RateDatabase EdgeValueDatabase();

@@ -32,17 +32,8 @@ TEST(MigrateToolTest, TheLegacyDatabaseComesOverWhole) {
   TestDatabase dest(false);
   const Result result = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(dest.Path())});
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, QString::fromStdString(
-                            "Villes : 5 lignes copiées ; numéro suivant 7 (compteur de la base source)\n"
-                            "Stations : 3 lignes copiées ; numéro suivant 4 (compteur de la base source)\n"
-                            "Cibles : 2 lignes copiées ; numéro suivant 3 (compteur de la base source)\n"
-                            "Tarifs : 4 lignes copiées\n"
-                            "Grp : 2 lignes copiées\n"
-                            "Formats : 2 lignes copiées\n"
-                            "RemiseSpot : 2 lignes copiées\n"
-                            "RemiseFinanciere : 1 ligne copiée\n"
-                            "StationVilleInfo : 2 lignes copiées\n"
-                            "Base créée et vérifiée : " + dest.Path() + "\n"));
+  EXPECT_EQ(result.out,
+            QString::fromStdString(kLegacyTableLines + ("Base créée et vérifiée : " + dest.Path() + "\n")));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(FilesIn(dest.Folder()), QStringList{"ondavera.mdb"});
 

@@ -22,37 +22,12 @@ using namespace migrate;
 
 namespace {
 
-// Every table present and empty, counters at 0.
-RateDatabase EmptyDatabase() {
-  RateDatabase database;
-  for (const TableLayout& layout : RateTables()) {
-    database.tables.emplace_back();
-    database.tables.back().layout = &layout;
-  }
-  return database;
-}
-
-TableData& Table(RateDatabase& database, const std::string& name) {
-  for (TableData& table : database.tables)
-    if (table.layout->name == name) return table;
-  throw std::logic_error("no table " + name);
-}
-
 QStringList FilesIn(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
 
 // Values at the edges of what each column holds come back from the file unchanged.
 TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {
   TestDatabase place(false);
-  RateDatabase database = EmptyDatabase();
-  Table(database, "Villes").rows = {{std::numeric_limits<std::int32_t>::min(), std::string(""), -1, 0},
-                                    {std::numeric_limits<std::int32_t>::max(), std::string("Œ ‰ €"), 0, 1}};
-  Table(database, "Villes").lastNumberGiven = std::numeric_limits<std::int32_t>::max();
-  Table(database, "Stations").lastNumberGiven = 41;  // no rows left, numbers given before
-  Table(database, "Tarifs").rows = {
-      {Bytes{}, std::monostate{}, DateTime{100, 1, 1, 0, 0, 0}, std::numeric_limits<std::int16_t>::min(), 0, 0},
-      {std::monostate{}, DateTime{9999, 12, 31, 23, 59, 59}, DateTime{2001, 9, 1, 12, 30, 5},
-       std::numeric_limits<std::int16_t>::max(), 1, 2}};
-  Table(database, "Formats").rows = {{1, DateTime{2001, 9, 1}, FormatList({{"\xC9t\xE9", 87.5f}, {"", 1.0f}})}};
+  const RateDatabase database = EdgeValueDatabase();
 
   std::unique_ptr<Destination> destination = NewFileDestination(place.Path());
   destination->Write(database);

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -130,7 +131,11 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
   const unsigned seed = KillSeed();
   std::mt19937 moments(seed);
   std::uniform_int_distribution<qint64> moment(0, duration);
-  for (int kill = 0; kill < import.kills; ++kill) {
+  // On a server a killed session's transaction is undone by the server
+  // itself, with nothing of the program's to put right at the next open: a
+  // few moments show the prefix there; the file's own recovery takes them all.
+  const int kills = db.OnServer() ? std::min(import.kills, 3) : import.kills;
+  for (int kill = 0; kill < kills; ++kill) {
     const qint64 atMs = moment(moments);
     SCOPED_TRACE(testing::Message() << "KESTRANE_KILL_SEED=" << seed << ", kill " << kill << " after " << atMs << " ms of "
                                     << duration);

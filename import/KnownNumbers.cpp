@@ -1,5 +1,6 @@
 #include "import/KnownNumbers.h"
 
+#include "model/Cible.h"
 #include "model/Station.h"
 #include "model/Ville.h"
 
@@ -22,3 +23,5 @@ Lookup Find(std::optional<std::unordered_set<std::int32_t>>& numbers, std::int32
 Lookup CKnownNumbers::FindStation(std::int32_t nrStation) { return Find<CStationList>(m_stations, nrStation); }
 
 Lookup CKnownNumbers::FindVille(std::int32_t nrVille) { return Find<CVilleList>(m_villes, nrVille); }
+
+Lookup CKnownNumbers::FindCible(std::int32_t nrCible) { return Find<CCibleList>(m_cibles, nrCible); }

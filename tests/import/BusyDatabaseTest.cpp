@@ -49,6 +49,28 @@ TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBefo
   EXPECT_EQ(Rows(), 2);
 }
 
+TEST_P(BusyDatabaseTest, GrpFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
+  db.Exec("INSERT INTO Cibles (Libelle) VALUES ('Ensemble')");
+  const auto grp = [this](const std::string& name, const std::string& date) {
+    return WriteFile(name, "1\n2\n1\n1\n" + PeriodText(date, 1, nullptr));
+  };
+  const CString before = grp("avant.txt", "01/09/2001");
+  const CString a = grp("a.txt", "01/10/2001");
+  const CString b = grp("b.txt", "01/11/2001");
+  ASSERT_TRUE(ImportGrpFiles({before}));
+  recorder.messages.clear();
+  {
+    OtherProgram other(db.Path(), GetParam().sql);
+    EXPECT_FALSE(ImportGrpFiles({a, b}));
+  }
+  EXPECT_EQ(recorder.messages, (QStringList{kLocked, Failed(a), kLocked, Failed(b), "Import des Grps Terminé"}));
+  EXPECT_EQ(db.Query("SELECT group_concat(DateDebut) FROM Grp"), "2001-09-01 00:00:00");
+
+  recorder.messages.clear();
+  EXPECT_TRUE(ImportGrpFiles({a, b}));
+  EXPECT_EQ(db.Count("Grp"), 3);
+}
+
 TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
   const CString csv = WriteFile("grille.csv", GridCsv().Text());
   ASSERT_TRUE(ImportGlobalTariffGrid(csv, nullptr));  // 12 rows, rewritten below

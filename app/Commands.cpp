@@ -6,6 +6,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "res/menus/MenuAdmin.h"
 #include "ui/DlgCibles.h"
+#include "ui/DlgGrps.h"
 #include "ui/DlgImportTarifGlobal.h"
 #include "ui/DlgStations.h"
 #include "ui/DlgTarifs.h"
@@ -30,6 +31,14 @@ void RunTariffFileImport(QWidget* /*owner*/) {
   ImportTariffFiles(files);
 }
 
+// "Import > Grps": one or more GRP files, under the wait cursor.
+void RunGrpFileImport(QWidget* /*owner*/) {
+  const std::vector<CString> files = ChooseFilesToOpen();
+  if (files.empty()) return;
+  CWaitCursor wait;
+  ImportGrpFiles(files);
+}
+
 }  // namespace
 
 void RegisterCommands(CCommandMap& commands) {
@@ -39,6 +48,8 @@ void RegisterCommands(CCommandMap& commands) {
   commands.Add(Menu::ID_BASE_STATIONS, RunEditor<CDlgStations>);
   commands.Add(Menu::ID_BASE_CIBLES, RunEditor<CDlgCibles>);
   commands.Add(Menu::ID_BASE_TARIFS, RunEditor<CDlgTarifs>);
+  commands.Add(Menu::ID_BASE_GRP, RunEditor<CDlgGrps>);
   commands.Add(Menu::ID_IMPORT_TARIFS, RunTariffFileImport);
+  commands.Add(Menu::ID_IMPORT_GRPS, RunGrpFileImport);
   commands.Add(Menu::ID_IMPORT_GRILLE_EURO, RunEditor<CDlgImportTarifGlobal>);
 }

@@ -51,7 +51,7 @@ bool CImportGrps::ReadGrpFile(const CString& path) {
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::string_view line;
-  CGrp grp;  // start date today, grid 0: refilled by every period
+  CGrp& grp = m_record;
   if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
   grp.NrStation = AtoiText(line);
   switch (m_known.FindStation(grp.NrStation)) {
@@ -76,8 +76,8 @@ bool CImportGrps::ReadGrpFile(const CString& path) {
   return ReadPeriods(in, grp, count);
 }
 
-// One record serves every period of the file: its grid is refilled and its
-// start date overwritten; station, city and target stay.
+// One record serves every period of the file: its start date and all its
+// 7 × 48 values are overwritten; station, city and target stay.
 bool CImportGrps::ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count) {
   for (std::int32_t period = 0; period < count; ++period) {
     const PeriodRead read = ReadPeriodWeek(in, grp.DateDebut, grp.Grille);

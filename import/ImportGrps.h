@@ -64,6 +64,12 @@ class CImportGrps {
   };
 
   CKnownNumbers m_known;
+  // The record every period of the run is read into. Each file sets its
+  // station, city and target, and each period its start date and every one
+  // of its 7 × 48 values, so nothing of an earlier file can reach a row; it
+  // is made once because a new record asks the clock for today's date, which
+  // costs more than reading a small file.
+  CGrp m_record;
   CImportWriter<CGrpRows> m_writer;
   std::uint64_t m_rowsWritten = 0;  // rows the writer accepted and may still commit
   std::deque<CPendingFile> m_pending;

@@ -5,8 +5,9 @@
 // comes as thousands of files: reloading the lists for each block or file, as
 // a store's Load would, costs more than the import itself.
 //
-// Each list is loaded at its first lookup, through its store, so a database
-// error is shown once by the store and the import then stops.
+// Each list is read at its first lookup, the whole table as a store's Load
+// reads it, by the same connection rule: a database error is shown once, and
+// the import then stops.
 
 #include <cstdint>
 #include <optional>

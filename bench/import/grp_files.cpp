@@ -170,6 +170,15 @@ double BaselineMs(const std::vector<GrpFile>& files, const std::vector<CByteArra
   return Ms(start);
 }
 
+// Whether the import wrote what the baseline wrote: the same keys, dates
+// and grids (the row counts are compared beside).
+bool SameRowsAsBaseline() {
+  RawDatabase db(kDatabaseFile);
+  db.Exec("ATTACH DATABASE 'baseline.mdb' AS baseline");
+  const std::string columns = "SELECT NrCible, NrVille, NrStation, DateDebut, \"Binary\" FROM ";
+  return db.QueryInt("SELECT count(*) FROM (" + columns + "main.Grp EXCEPT " + columns + "baseline.Grp)") == 0;
+}
+
 struct Spread {
   double median, low, high;
 };
@@ -203,7 +212,8 @@ int main(int argc, char** argv) {
     const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Grp");
     baseline.push_back(BaselineMs(files, grids));
     const long long baselineRows = RawDatabase("baseline.mdb").QueryInt("SELECT count(*) FROM Grp");
-    const bool ok = rows == static_cast<long long>(grids.size()) && baselineRows == rows && messages == 1;
+    const bool ok =
+        rows == static_cast<long long>(grids.size()) && baselineRows == rows && messages == 1 && SameRowsAsBaseline();
     allOk = allOk && ok;
     std::printf("run %d: import %8.1f ms (%lld rows, %d message)   baseline %8.1f ms   ratio %.2f%s\n", r + 1, ours.back(),
                 rows, messages, baseline.back(), ours.back() / baseline.back(), ok ? "" : "  WRONG RESULT");

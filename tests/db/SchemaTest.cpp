@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/CDao.h"
 #include "db/Schema.h"
+#include "model/Grp.h"
+#include "platform/CDao.h"
 #include "tests/support/TestDatabase.h"
 
 TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
@@ -41,6 +42,22 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(t.Count("Villes"), 300);
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
+  // GRP periods for every station and target in the largest city, shaped
+  // like a day of radio audience and far below the editor's limit.
+  const int paris = std::stoi(t.Query("SELECT NrUnique FROM Villes WHERE Libelle = 'Paris'"));
+  for (int station = 1; station <= 3; ++station) {
+    for (int cible = 1; cible <= t.Count("Cibles"); ++cible) {
+      CGrpList grps;
+      ASSERT_TRUE(grps.Load(station, paris, cible));
+      ASSERT_EQ(grps.GetSize(), 2) << station << " " << cible;
+      const auto& monday = grps[0].Grille[0];
+      EXPECT_GT(monday[5], monday[25]);  // 07:30, the morning show, over 17:30
+      EXPECT_GT(monday[25], monday[43]);  // 17:30 over 02:30
+      EXPECT_GT(monday[43], 0u);
+      for (const auto& day : grps[1].Grille)
+        for (int s = 0; s < kSlots; ++s) EXPECT_LT(day[s], 32768u);
+    }
+  }
 
   // A second run leaves the file alone and says why.
   const auto before = std::filesystem::file_size(t.Path());

@@ -78,6 +78,3 @@ std::string PeriodText(const std::string& date, long long base, const char* feeL
 
 std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
 
-OtherProgram::OtherProgram(const std::string& path, const std::string& sql) : m_db(path) { m_db.Exec(sql); }
-
-void PrintTo(const Holder& holder, std::ostream* os) { *os << holder.name; }

@@ -114,6 +114,10 @@ CDbConnection::CDbConnection(const std::string& utf8Path, bool exclusive, bool r
   m_db.reset(db);  // owned even when the open failed: it carries the error
   Check(db, rc);
   sqlite3_extended_result_codes(db, 1);
+  // A quoted name that is no column must be an error, not the string literal
+  // the engine would otherwise read it as: a file lacking a column would
+  // load that column as 0 for every row and find no row by it.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // Refuses every statement that would write, before any reaches the file.
   if (readOnly) Execute("PRAGMA query_only = ON");

@@ -124,8 +124,9 @@ CDbConnection::CDbConnection(const std::string& utf8Path, bool exclusive, bool r
   if (exclusive) {
     // Take the file now and keep it until the connection closes: in exclusive
     // locking mode the engine never lowers a lock it holds, and BEGIN
-    // EXCLUSIVE takes the highest.
-    Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+    // EXCLUSIVE takes the highest. Ending it with ROLLBACK writes nothing,
+    // where COMMIT would write a database header into an empty file.
+    Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
   } else {
     // Reading the schema now makes a file that is not a database, or one held
     // exclusively by another program, fail here rather than half way; it is

@@ -1,5 +1,7 @@
 #include "tests/faults/FileFaults.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +26,15 @@ std::shared_ptr<void> UndoneBy(std::function<void()> undo) {
   return std::shared_ptr<void>(nullptr, [undo = std::move(undo)](void*) { undo(); });
 }
 
+// The file's bytes; a pipe or a folder in its place is not read (a pipe would
+// wait for a writer).
 std::string ReadBytes(const std::string& path) {
+  std::error_code error;
+  const auto type = std::filesystem::status(path, error).type();
+  if (type == std::filesystem::file_type::not_found) return "<missing>";
+  if (type != std::filesystem::file_type::regular) return "<not a file>";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
+  if (!in) return "<unreadable>";
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -63,6 +71,20 @@ std::shared_ptr<void> ReadOnly(const std::string& path, mode_t mode, mode_t rest
   });
 }
 
+// No file of this process, or of a program it starts, may grow at all: the
+// disk is full. Undone after.
+std::shared_ptr<void> NoRoomToWrite() {
+  rlimit before{};
+  if (::getrlimit(RLIMIT_FSIZE, &before) != 0) throw std::runtime_error("cannot read the file size limit");
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+  const rlimit none{0, before.rlim_max};
+  if (::setrlimit(RLIMIT_FSIZE, &none) != 0) throw std::runtime_error("cannot limit the size of files");
+  return UndoneBy([before, previous] {
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+  });
+}
+
 }  // namespace
 
 void FillOneRowPerTable(const TestDatabase& db) {
@@ -84,6 +106,7 @@ const std::vector<FileFault>& FileFaults() {
        [](const TestDatabase& db) { return ReadOnly(db.Path(), 0444, 0644, /*folder=*/false); }, "", kReadOnly},
       {"ReadOnlyFolder",
        [](const TestDatabase& db) { return ReadOnly(db.Folder(), 0555, 0700, /*folder=*/true); }, "", kReadOnly},
+      {"NoRoomToWrite", [](const TestDatabase&) { return NoRoomToWrite(); }, "", "SQLite,disk I/O error"},
       {"MissingFile",
        [](const TestDatabase& db) {
          std::filesystem::remove(db.Path());
@@ -120,6 +143,26 @@ const std::vector<FileFault>& FileFaults() {
          return std::shared_ptr<void>();
        },
        kJetFile, kJetFile},
+      {"EmptyFile",
+       [](const TestDatabase& db) {
+         Replace(db, "");
+         return std::shared_ptr<void>();
+       },
+       "SQLite,no such table: %1", "SQLite,no such table: %1"},
+      {"FolderInItsPlace",
+       [](const TestDatabase& db) {
+         std::filesystem::remove(db.Path());
+         std::filesystem::create_directory(db.Path());
+         return std::shared_ptr<void>();
+       },
+       "SQLite,unable to open database file", "SQLite,unable to open database file"},
+      {"PipeInItsPlace",
+       [](const TestDatabase& db) {
+         std::filesystem::remove(db.Path());
+         if (::mkfifo(db.Path().c_str(), 0600) != 0) throw std::runtime_error("cannot make a pipe");
+         return std::shared_ptr<void>();
+       },
+       "SQLite,disk I/O error", "SQLite,disk I/O error"},
       {"CutInHalf",
        [](const TestDatabase& db) {
          std::filesystem::resize_file(db.Path(), std::filesystem::file_size(db.Path()) / 2);
@@ -149,6 +192,8 @@ std::vector<FileFault> AllFaults() {
   all.insert(all.end(), BusyFaults().begin(), BusyFaults().end());
   return all;
 }
+
+QString Message(const QString& error, const char* table) { return QString(error).replace("%1", table); }
 
 void PrintTo(const FileFault& fault, std::ostream* os) { *os << fault.name; }
 

@@ -25,9 +25,13 @@ struct FileFault {
   // the fault in place until it is destroyed (another program's connection,
   // a file made read-only for this thread), then undoes it.
   std::function<std::shared_ptr<void>(const TestDatabase& db)> apply;
-  QString readError;   // what a read shows; "" when reading still works
-  QString writeError;  // what a write shows
+  // What a read and a write show (%1: the table of the store); "" when
+  // reading still works.
+  QString readError;
+  QString writeError;
 };
+// The message for an operation on table.
+QString Message(const QString& error, const char* table);
 
 // The faults of the file itself.
 const std::vector<FileFault>& FileFaults();

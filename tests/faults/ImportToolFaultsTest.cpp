@@ -23,7 +23,8 @@ TEST_P(ImportToolFaultsTest, TheImportFailsWithTheEnginesMessage) {
   {
     std::shared_ptr<void> kept = GetParam().apply(db);
     faulty = StateOf(db);
-    EXPECT_EQ(ImportTransferFile(db), Failed(GetParam().writeError));
+    // The import reads the station numbers first.
+    EXPECT_EQ(ImportTransferFile(db), Failed(Message(GetParam().writeError, "Stations")));
   }
   EXPECT_EQ(StateOf(db), faulty);
 }

@@ -40,13 +40,13 @@ TEST_P(StoreFaultsTest, WritesFailWithTheEnginesMessageAndChangeNothing) {
       EXPECT_FALSE(store->Add()) << table;
       EXPECT_FALSE(store->Modify()) << table;
       EXPECT_FALSE(store->Delete()) << table;
-      EXPECT_EQ(recorder.messages, QStringList(3, fault.writeError)) << table;
+      EXPECT_EQ(recorder.messages, QStringList(3, Message(fault.writeError, table))) << table;
       EXPECT_EQ(store->List(), lists[i]) << table;
 
       recorder.messages.clear();
       const bool readable = fault.readError.isEmpty();
       EXPECT_EQ(store->Load(), readable) << table;
-      EXPECT_EQ(recorder.messages, readable ? QStringList() : QStringList(fault.readError)) << table;
+      EXPECT_EQ(recorder.messages, readable ? QStringList() : QStringList(Message(fault.readError, table))) << table;
       EXPECT_EQ(store->List(), readable ? lists[i] : "") << table;
     }
   }

@@ -63,12 +63,13 @@ std::string JetFile() {
 std::shared_ptr<void> ReadOnly(const std::string& path, mode_t mode, mode_t restored, bool folder) {
   if (::chmod(path.c_str(), mode) != 0) throw std::runtime_error("cannot change the mode of " + path);
   auto obey = std::make_shared<ObeyFilePermissions>();
-  if (folder ? CanCreateIn(path.c_str()) : CanWriteFile(path.c_str()))
-    throw std::runtime_error(path + " is still writable to the test: file permissions do not apply");
-  return UndoneBy([obey, path, restored]() mutable {
+  std::shared_ptr<void> kept = UndoneBy([obey, path, restored]() mutable {
     obey.reset();
     ::chmod(path.c_str(), restored);
   });
+  if (folder ? CanCreateIn(path.c_str()) : CanWriteFile(path.c_str()))
+    throw std::runtime_error(path + " is still writable to the test: file permissions do not apply");
+  return kept;
 }
 
 // No file of this process, or of a program it starts, may grow at all: the

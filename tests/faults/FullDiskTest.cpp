@@ -104,14 +104,9 @@ TEST_P(FullDiskTest, KeepsThePeriodsThatFit) {
   if (GetParam().run == OnAFullFileSystem && !CanMountPrivately())
     GTEST_SKIP() << "this user cannot mount a file system in a namespace of its own (no user namespaces)";
   const QDate first(2001, 1, 1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
   AddStations(1);
   AddVilles(1);
-  WriteFile("grand.txt", file);
+  WriteFile("grand.txt", DailyPeriods(first, kPeriods));
 
   const ToolRun run = GetParam().run(db);
   EXPECT_EQ(run.status, 1);

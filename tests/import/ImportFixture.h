@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,5 +63,8 @@ std::string DayLine(long long first);
 // A period of a transfer file: date, seven day lines (day d starts at base +
 // 100 d), and the fee line unless feeLine is nullptr.
 std::string PeriodText(const std::string& date, long long base, const char* feeLine = "");
+// A transfer file for station 1 in city 1 of count periods, one a day from
+// first; period i carries base price i (Monday's first slot).
+std::string DailyPeriods(const QDate& first, int count);
 // The ISO date of today at 00:00, as DateFin is stored.
 std::string TodayIso();

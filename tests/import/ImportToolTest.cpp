@@ -49,14 +49,9 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
 TEST_F(ImportToolTest, AKilledImportLeavesAnIntactPrefixOfThePeriods) {
   constexpr int kPeriods = 10000;
   const QDate first(2001, 1, 1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
   AddStations(1);
   AddVilles(1);
-  WriteFile("grand.txt", file);
+  WriteFile("grand.txt", DailyPeriods(first, kPeriods));
   for (int delayMs : {100, 450, 900}) {
     db.Exec("DELETE FROM Tarifs");
     QProcess tool;

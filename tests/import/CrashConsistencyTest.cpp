@@ -77,13 +77,7 @@ QStringList LargeTariffFile(KilledImportTest& test) {
   constexpr int kPeriods = 10000;
   test.AddStations(1);
   test.AddVilles(1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  const QDate first(2001, 1, 1);
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
-  test.WriteFile("grand.txt", file);
+  test.WriteFile("grand.txt", DailyPeriods(QDate(2001, 1, 1), kPeriods));
   return {"tarifs", "grand.txt"};
 }
 

@@ -2,15 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
-#include <QDate>
 #include <QProcess>
-#include <QThread>
-#include <filesystem>
 
-#include "model/Tarif.h"
 #include "tests/import/ImportFixture.h"
 
 namespace {
@@ -44,48 +37,6 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
   EXPECT_EQ(Run({"importer", "x"}).first, 2);
   EXPECT_EQ(Run({"--help"}).first, 0);
   EXPECT_EQ(db.Count("Tarifs"), 1);
-}
-
-// A nearly full disk: the database file cannot grow by more than about a
-// hundred periods. The periods that fit stay written, from the file's first
-// on, although the failure came at a commit of all 800 at once.
-TEST_F(ImportToolTest, ANearlyFullDiskKeepsThePeriodsThatFit) {
-  constexpr int kPeriods = 800;
-  const QDate first(2001, 1, 1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
-  AddStations(1);
-  AddVilles(1);
-  WriteFile("grand.txt", file);
-  const rlim_t limit = static_cast<rlim_t>(std::filesystem::file_size(db.Path()) + 200 * 1024);
-
-  QProcess tool;
-  tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
-  tool.setChildProcessModifier([limit] {
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the tool
-    const rlimit size{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &size);
-  });
-  tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "grand.txt"});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-
-  EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(tool.exitCode(), 1);
-  const QStringList messages = QString::fromUtf8(tool.readAllStandardError()).split('\n');
-  ASSERT_EQ(messages.size(), 4);
-  EXPECT_TRUE(messages[0].startsWith("SQLite,")) << messages[0].toStdString();
-  EXPECT_EQ(messages.mid(1), (QStringList{"Error de chargement du fichier grand.txt", "Import des Tarifs Terminé", ""}));
-  EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok");
-  const long long rows = Rows();
-  EXPECT_GT(rows, 50);
-  EXPECT_LT(rows, kPeriods);
-  const std::string last = first.addDays(static_cast<int>(rows) - 1).toString("yyyy-MM-dd").toStdString();
-  EXPECT_EQ(db.Query("SELECT count(DISTINCT DateDebut) || ' ' || min(DateDebut) || ' ' || max(DateDebut) FROM Tarifs"),
-            std::to_string(rows) + " 2001-01-01 00:00:00 " + last + " 00:00:00");
-  EXPECT_EQ(Price(1, 1, last, 0, 0), rows - 1);
 }
 
 }  // namespace

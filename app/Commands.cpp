@@ -6,8 +6,11 @@
 #include "platform/ui/WaitCursor.h"
 #include "res/menus/MenuAdmin.h"
 #include "ui/DlgCibles.h"
+#include "ui/DlgFormats.h"
 #include "ui/DlgGrps.h"
 #include "ui/DlgImportTarifGlobal.h"
+#include "ui/DlgMailFax.h"
+#include "ui/DlgRemise.h"
 #include "ui/DlgStations.h"
 #include "ui/DlgTarifs.h"
 #include "ui/DlgVilles.h"
@@ -49,6 +52,12 @@ void RegisterCommands(CCommandMap& commands) {
   commands.Add(Menu::ID_BASE_CIBLES, RunEditor<CDlgCibles>);
   commands.Add(Menu::ID_BASE_TARIFS, RunEditor<CDlgTarifs>);
   commands.Add(Menu::ID_BASE_GRP, RunEditor<CDlgGrps>);
+  commands.Add(Menu::ID_BASE_FORMATS, RunEditor<CDlgFormats>);
+  commands.Add(Menu::ID_BASE_REMISE_SPOT, RunEditor<CDlgRemiseSpot>);
+  commands.Add(Menu::ID_BASE_REMISE_FINANCIERE, RunEditor<CDlgRemiseFinanciere>);
+  // The menu item stays grayed, as the menu resource has it, so the menu
+  // never sends this command; sent to the main window, it opens the editor.
+  commands.Add(Menu::ID_BASE_MAIL_FAX, RunEditor<CDlgMailFax>);
   commands.Add(Menu::ID_IMPORT_TARIFS, RunTariffFileImport);
   commands.Add(Menu::ID_IMPORT_GRPS, RunGrpFileImport);
   commands.Add(Menu::ID_IMPORT_GRILLE_EURO, RunEditor<CDlgImportTarifGlobal>);

@@ -137,7 +137,7 @@ class CBatchWriter {
     m_db = std::make_unique<CDaoDatabase>();
     OpenDatabase(*m_db, Access::Write, m_file);
     m_rs = std::make_unique<TBinding>(m_db.get());
-    m_rs->Open();
+    m_rs->Open(dbOpenDynaset);  // rows are found by their key filter
     m_tableWasEmpty = m_rs->IsEOF();
     m_db->BeginTrans();
   }

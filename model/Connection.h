@@ -16,15 +16,16 @@ enum class Access { Read, Write };
 // (kestrane-createdb writes the demo into the file it was given).
 void OpenDatabase(CDaoDatabase& db, Access access, const CString& file = kDatabaseFile);
 
-// Opens the database and the table of TBinding, runs work(binding), closes both.
-// Returns false, after showing the error, when anything raised a CDaoException.
+// Opens the database and the table of TBinding (with the binding's own open
+// type unless told otherwise), runs work(binding), closes both. Returns false,
+// after showing the error, when anything raised a CDaoException.
 template <class TBinding, class Work>
-bool RunOnTable(Access access, Work&& work) {
+bool RunOnTable(Access access, Work&& work, int openType = AFX_DAO_USE_DEFAULT_TYPE) {
   try {
     CDaoDatabase db;
     OpenDatabase(db, access);
     TBinding rs(&db);
-    rs.Open();
+    rs.Open(openType);
     std::forward<Work>(work)(rs);
     rs.Close();
     db.Close();

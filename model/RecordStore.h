@@ -16,6 +16,7 @@
 // filters and, if it keeps an order, SortList.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "model/Connection.h"
@@ -79,7 +80,7 @@ class CRecordStore {
 
   bool ModifyRow(const TRecord& record, int index, const CString& filter, bool sortAfter) {
     m_foundRow = false;
-    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+    const bool ok = WriteFoundRow([&](TBinding& rs) {
       if (rs.IsEOF() || !rs.FindFirst(filter)) return;
       rs.Edit();
       TRows::Fill(rs, record);
@@ -95,7 +96,7 @@ class CRecordStore {
 
   bool DeleteRow(int index, const CString& filter, bool sortAfter) {
     m_foundRow = false;
-    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+    const bool ok = WriteFoundRow([&](TBinding& rs) {
       if (rs.IsEOF() || !rs.FindFirst(filter)) return;
       rs.Delete();
       m_foundRow = true;
@@ -109,6 +110,13 @@ class CRecordStore {
 
  private:
   void Append(TBinding& rs) { m_array.emplace_back().FromRecordset(rs); }
+
+  // Modify and Delete find their row by a filter, which needs a dynaset,
+  // whatever the binding's own open type.
+  template <class Work>
+  static bool WriteFoundRow(Work&& work) {
+    return RunOnTable<TBinding>(Access::Write, std::forward<Work>(work), dbOpenDynaset);
+  }
 
   bool m_foundRow = false;
 };

@@ -242,6 +242,9 @@ void CDaoRecordset::MoveNext() {
 
 bool CDaoRecordset::FindFrom(const CString& filter, bool after) {
   RequireOpen();
+  // A table opened for direct access is walked, not searched: finding a row
+  // by a filter takes a dynaset.
+  if (m_openType == dbOpenTable) ThrowLayerError("Recherche par filtre impossible sur une table en accès direct");
   m_editMode = CEditMode::none;
   // Same filter as the find before, nothing written since: step on.
   if (after && m_cursorKind == CCursor::find && m_cursorFilter == filter.Ansi()) return StepCursor();

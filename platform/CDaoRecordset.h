@@ -48,7 +48,8 @@ class CDaoRecordset {
   void MoveNext();
 
   // Finds the first / next row (in table order) matching the filter and makes it
-  // current; returns false and stays put when none matches.
+  // current; returns false and stays put when none matches. Only a dynaset
+  // (or snapshot) finds: a table-type recordset refuses.
   bool FindFirst(const CString& filter);
   bool FindNext(const CString& filter);
 

@@ -119,6 +119,9 @@ bool COleDateTime::ParseDateTime(std::string_view text, bool dateOnly) {
     if (!separator() || s.Digits(2, b) == 0 || !separator() || (yearDigits = s.Digits(4, c)) == 0) return fail();
     day = a, month = b, year = FullYear(c, yearDigits);
   }
+  // The date's last number ends where its digits end: "01/09/20019" is not
+  // 1 September 2001 followed by a stray 9, and "01/09/02001" not the year 200.
+  if (s.NextIsDigit()) return fail();
   int hour = 0, minute = 0, second = 0;
   if (!dateOnly) {
     s.SkipBlanks();

@@ -3,11 +3,15 @@
 # missing ones, so a machine that has them all is left alone.
 #   scripts/install-deps.sh            build and test
 #   scripts/install-deps.sh --package  also what building and checking the .deb needs
+#   scripts/install-deps.sh --fuzz     also clang and its fuzzer and sanitizer runtimes
 set -euo pipefail
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev mdbtools-dev
-          libgtest-dev libgmock-dev xvfb xauth xdotool scrot)
+          libgtest-dev libgmock-dev xvfb xauth xdotool scrot locales)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file fakeroot lintian desktop-file-utils)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <cerrno>
+#include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -44,13 +46,19 @@ bool ParseInteger(const QString& text, long long& out) {
   return errno == 0 && end && *end == '\0';
 }
 
+// A decimal number with optional blanks around it: an optional sign, digits
+// with "." as the decimal point, an optional exponent. The point is "."
+// whatever the desktop's regional settings (the program runs under a French
+// locale, where strtod would want a comma), and a comma is not a number.
+// Infinity, NaN and hexadecimal forms are not numbers a user types either.
 bool ParseNumber(const QString& text, double& out) {
   const std::string s = text.trimmed().toStdString();
-  if (s.empty()) return false;
+  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   char* end = nullptr;
   errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return errno == 0 && end && *end == '\0';
+  out = strtod_l(s.c_str(), &end, cLocale);
+  return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
 }  // namespace
@@ -101,10 +109,18 @@ void DDX_Text(CDataExchange* pDX, QLineEdit* e, double& value) {
   value = v;
 }
 
-void DDX_Text(CDataExchange* pDX, QLineEdit* edit, float& value) {
-  double d = value;
-  DDX_Text(pDX, edit, d);
-  if (pDX->SaveAndValidate()) value = static_cast<float>(d);
+// A single-precision field shows its value in the shortest form with up to
+// 6 significant digits (12.5, not 12.5000000001 or 1.250000e+01): the digits
+// a float holds. Reading refuses a number beyond the range of a float.
+void DDX_Text(CDataExchange* pDX, QLineEdit* e, float& value) {
+  pDX->PrepareCtrl(e);
+  if (!pDX->SaveAndValidate()) {
+    e->setText(QString::number(static_cast<double>(value), 'g', std::numeric_limits<float>::digits10));
+    return;
+  }
+  double v = 0;
+  if (!ParseNumber(e->text(), v) || std::fabs(v) > std::numeric_limits<float>::max()) pDX->Fail(ddx::NumberPrompt());
+  value = static_cast<float>(v);
 }
 
 void DDX_DateTimeCtrl(CDataExchange* pDX, QDateEdit* picker, COleDateTime& value) {

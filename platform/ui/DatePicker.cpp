@@ -40,7 +40,11 @@ void CDatePicker::keyPressEvent(QKeyEvent* event) {
 QValidator::State CDatePicker::validate(QString& input, int& pos) const {
   static const QRegularExpression complete(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
   const QRegularExpressionMatch m = complete.match(input);
-  if (m.hasMatch() && !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
-    return QValidator::Invalid;
+  if (m.hasMatch()) {
+    const int day = m.captured(1).toInt(), month = m.captured(2).toInt(), year = m.captured(3).toInt();
+    // A day or month of 0 is the first keystroke of "02" or "05", which the
+    // field completes with the next one.
+    if (day != 0 && month != 0 && !QDate(year, month, day).isValid()) return QValidator::Invalid;
+  }
   return QDateEdit::validate(input, pos);
 }

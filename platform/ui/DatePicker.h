@@ -6,7 +6,8 @@
 //   besides a click on the arrow. Alt+Down never moves the date.
 // - A keystroke that would make an impossible date (31/02/2020) is refused,
 //   as a digits-only field refuses a letter: the field keeps what it showed,
-//   instead of quietly turning the date into another one (29/02/2020).
+//   instead of quietly turning the date into another one (29/02/2020). A
+//   leading zero ("02") is the start of a day or month, not a refusal.
 
 #include <QDateEdit>
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Contrast.h"
@@ -152,8 +153,10 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
   }
   if (k == "groupbox") return new QGroupBox(c.text, parent);
   if (k == "frame") {
+    // A sunken panel, or with "etched" a line cut into the dialog around a
+    // part of it.
     auto* f = new QFrame(parent);
-    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setFrameStyle(c.Has("etched") ? (QFrame::Box | QFrame::Sunken) : (QFrame::Panel | QFrame::Sunken));
     return f;
   }
   if (k == "progress") {
@@ -170,6 +173,26 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
   throw CResourceError(TemplatePath(templateId), QStringLiteral("type de contrôle inconnu « %1 »").arg(k));
 }
 
+// A label one line tall keeps its text on that line: a text wider than the
+// template's box (its font is wider than the one the template was drawn
+// for) grows the box from its aligned side — to the right of a left-aligned
+// label, both ways around a centred one — instead of breaking "Station :"
+// before its colon and losing the second line.
+void FitOneLineLabel(QLabel* label, const CDialogControl& c, QRect& rect) {
+  if (!(c.kind == "ltext" || c.kind == "ctext" || c.kind == "rtext") || c.text.contains(QLatin1Char('\n'))) return;
+  const QFontMetrics fm(label->font());
+  if (rect.height() >= 2 * fm.lineSpacing()) return;
+  label->setWordWrap(false);
+  const int extra = fm.horizontalAdvance(c.text) - rect.width();
+  if (extra <= 0) return;
+  if (c.kind == "ltext")
+    rect.setRight(rect.right() + extra);
+  else if (c.kind == "rtext")
+    rect.setLeft(rect.left() - extra);
+  else
+    rect.adjust(-extra / 2, 0, extra - extra / 2, 0);
+}
+
 }  // namespace
 
 std::vector<CDialogItem> BuildDialog(QWidget* dialog, const CDialogTemplate& tpl) {
@@ -181,7 +204,12 @@ std::vector<CDialogItem> BuildDialog(QWidget* dialog, const CDialogTemplate& tpl
   for (const CDialogControl& c : tpl.controls) {
     QWidget* w = CreateControl(dialog, c, tpl.id, radioGroup);
     if (c.id != -1) w->setObjectName(QString::number(c.id));
-    w->setGeometry(du.ToPixelsX(c.x), du.ToPixelsY(c.y), du.ToPixelsX(c.cx), du.ToPixelsY(c.cy));
+    QRect rect(du.ToPixelsX(c.x), du.ToPixelsY(c.y), du.ToPixelsX(c.cx), du.ToPixelsY(c.cy));
+    // A drop-down's height in a template includes its open list; closed, it
+    // is no taller than the style draws one.
+    if (c.kind == "combobox") rect.setHeight(std::min(rect.height(), w->sizeHint().height()));
+    if (auto* label = qobject_cast<QLabel*>(w)) FitOneLineLabel(label, c, rect);
+    w->setGeometry(rect);
     if (c.kind == "bitmap") {
       auto* label = static_cast<QLabel*>(w);
       label->setPixmap(RenderPicture(c.text.toInt(), w->size(), w->devicePixelRatioF()));

@@ -11,7 +11,10 @@
 // "bitmap" (text = picture id), "groupbox", "frame" (sunken), "progress",
 // "datepicker". Styles: "number" (digits only), "right", "autohscroll",
 // "vscroll", "notify", "tabstops", "nosort", "hidden", "disabled", "group",
-// "staticedge", "sunken", "calendar-right".
+// "staticedge", "sunken", "etched" (frame), "calendar-right".
+//
+// The height of a "combobox" is that of the control with its list open, as
+// templates give it; closed, the drop-down is as tall as its style draws it.
 //
 // A control the code refers to carries a "name" beside its "id"; the build
 // turns those names into constants (res/ResourceIds.cmake).

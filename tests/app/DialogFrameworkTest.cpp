@@ -4,7 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
+#include <cmath>
+#include <cstring>
 
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -95,6 +100,33 @@ TEST(DialogTemplate, BuildsControlsWithTheirIdsTextsAndTabOrder) {
   // Positions scale with the font: wider controls in dialog units are wider in pixels.
   EXPECT_GT(Edit(d, Ids::IDC_NOM)->width(), Button(d, IDOK)->width());
   EXPECT_EQ(Edit(d, Ids::IDC_NOM)->x(), Edit(d, Ids::IDC_NOMBRE)->x());
+}
+
+// A one-line label wider than its box in this font stays on one line, grown
+// from its aligned side; a drop-down is as tall as a closed one, whatever
+// height its open list is given.
+TEST(DialogTemplate, OneLineLabelsKeepTheirLineAndDropDownsTheirHeight) {
+  QWidget dialog;
+  const auto items = BuildDialog(&dialog, ParseDialogTemplate(R"({"id":1,"caption":"x","size":[200,100],"controls":[
+      {"kind":"ctext","text":"Station :","rect":[40,10,8,11]},
+      {"kind":"ltext","text":"Station :","rect":[40,30,8,11]},
+      {"kind":"ltext","text":"Deux lignes","rect":[40,50,8,20]},
+      {"id":7,"kind":"combobox","rect":[100,10,60,68]}]})"));
+  ASSERT_EQ(items.size(), 4u);
+  auto* centred = qobject_cast<QLabel*>(items[0].widget);
+  auto* left = qobject_cast<QLabel*>(items[1].widget);
+  auto* twoLines = qobject_cast<QLabel*>(items[2].widget);
+  const CDialogUnits du = CDialogUnits::ForWidget(&dialog);
+  const int textWidth = centred->fontMetrics().horizontalAdvance(QStringLiteral("Station :"));
+  EXPECT_FALSE(centred->wordWrap());
+  EXPECT_GE(centred->width(), textWidth);
+  EXPECT_NEAR(centred->geometry().center().x(), du.ToPixelsX(40) + du.ToPixelsX(8) / 2, 1);
+  EXPECT_EQ(left->x(), du.ToPixelsX(40));
+  EXPECT_GE(left->width(), textWidth);
+  EXPECT_TRUE(twoLines->wordWrap());  // room for two lines: it wraps in its box
+  EXPECT_EQ(twoLines->width(), du.ToPixelsX(8));
+  EXPECT_LE(items[3].widget->height(), items[3].widget->sizeHint().height());
+  EXPECT_LT(items[3].widget->height(), du.ToPixelsY(68));
 }
 
 TEST(DialogTemplate, RefusesMalformedTemplates) {
@@ -269,4 +301,103 @@ TEST(CDialog, FillingEndsEvenWhenTheFillFails) {
   d.Create();
   EXPECT_THROW(d.UpdateData(false), std::runtime_error);
   EXPECT_FALSE(d.IsFilling());
+}
+
+namespace {
+
+// LC_NUMERIC set to French (a decimal comma) for the scope's lifetime, as the
+// program runs on a French desktop. A machine without the compiled locale
+// gets it compiled, once, from the system's locale sources into a private
+// folder.
+class FrenchNumericLocale {
+ public:
+  FrenchNumericLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) return;
+    qputenv("LOCPATH", CompiledLocales().path().toLocal8Bit());
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  }
+  ~FrenchNumericLocale() {
+    std::setlocale(LC_NUMERIC, m_previous.c_str());
+    qunsetenv("LOCPATH");
+  }
+  FrenchNumericLocale(const FrenchNumericLocale&) = delete;
+  FrenchNumericLocale& operator=(const FrenchNumericLocale&) = delete;
+
+  bool Active() const { return std::strcmp(std::localeconv()->decimal_point, ",") == 0; }
+
+ private:
+  static const QTemporaryDir& CompiledLocales() {
+    static const QTemporaryDir dir = [] {
+      QTemporaryDir d;
+      QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+                                                      QStringLiteral("UTF-8"), d.filePath(QStringLiteral("fr_FR.utf8"))});
+      return d;
+    }();
+    return dir;
+  }
+
+  std::string m_previous;
+};
+
+// A single-precision coefficient, as the format and discount editors hold one.
+class CoefficientDialog : public CDialog {
+ public:
+  CoefficientDialog() : CDialog(Ids::IDD) {}
+  float coefficient = 0;
+
+ protected:
+  void BindControls() override { m_coefficient = Control<QLineEdit>(Ids::IDC_COEFFICIENT); }
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, m_coefficient, coefficient); }
+
+ private:
+  QLineEdit* m_coefficient = nullptr;
+};
+
+}  // namespace
+
+// On a French desktop a coefficient is still typed with a point; a comma is
+// refused like any other text that is not a number, and so are the forms
+// nobody types as a coefficient.
+TEST(DataExchange, NumbersUseAPointWhateverTheDesktopLocale) {
+  FrenchNumericLocale french;
+  if (!french.Active()) GTEST_SKIP() << "no French locale on this machine (localedef and the locale sources are missing)";
+  const struct {
+    const char* text;
+    float value;  // NaN: refused
+  } cases[] = {{"12.5", 12.5f}, {" 0.25 ", 0.25f}, {"1000", 1000.0f}, {"+7", 7.0f}, {"1e2", 100.0f},
+               {"12,5", NAN},   {"nan", NAN},      {"inf", NAN},      {"0x10", NAN}, {"1e39", NAN}, {"", NAN}};
+  for (const auto& c : cases) {
+    CoefficientDialog d;
+    d.Create();
+    d.show();
+    d.coefficient = -1;
+    Edit(d, Ids::IDC_COEFFICIENT)->setText(QString::fromUtf8(c.text));
+    MessageRecorder messages;
+    const bool ok = d.UpdateData(true);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_EQ(messages.messages, QStringList("Tapez un nombre.")) << c.text;
+      EXPECT_EQ(d.coefficient, -1.0f) << c.text;
+    } else {
+      EXPECT_TRUE(ok) << c.text;
+      EXPECT_EQ(d.coefficient, c.value) << c.text;
+    }
+  }
+}
+
+// Shown, a coefficient takes the shortest form with up to 6 significant
+// digits, and a point, whatever the desktop's locale.
+TEST(DataExchange, ASinglePrecisionValueShowsSixSignificantDigits) {
+  FrenchNumericLocale french;
+  const struct {
+    float value;
+    const char* shown;
+  } cases[] = {{100.0f, "100"}, {12.5f, "12.5"}, {0.1f, "0.1"}, {75.5f, "75.5"}, {1234.5678f, "1234.57"}, {0, "0"}};
+  for (const auto& c : cases) {
+    CoefficientDialog d;
+    d.Create();
+    d.coefficient = c.value;
+    ASSERT_TRUE(d.UpdateData(false));
+    EXPECT_EQ(Edit(d, Ids::IDC_COEFFICIENT)->text(), QString::fromUtf8(c.shown)) << c.value;
+  }
 }

@@ -14,6 +14,13 @@
 #include "platform/Message.h"
 #include "platform/ui/Application.h"
 
+// The exceptions these tests throw unwind through the toolkit's own event
+// frames, which free nothing on the way (they are not written for it): the
+// handler keeps the program running at the cost of those few bytes. A
+// sanitizer build therefore runs this executable, and only this one, without
+// the leak check.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 // A window with one button whose handler throws what it is told to.

@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,10 +38,14 @@ struct MainWindow {
     dlg.activateWindow();
     if (!QTest::qWaitForWindowActive(&dlg)) throw std::runtime_error("the main window never got the keyboard");
   }
-  // Whatever has the keyboard: an open menu, else the focus, else the active window.
+  // Whatever has the keyboard: an open menu, else the focus inside the active
+  // window (as the keyboard routes keys: right after a window comes up, the
+  // application's focus may still name a control of the window underneath).
   static QWidget* KeyboardTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QWidget* window = QApplication::activeWindow();
+    if (!window) return QApplication::focusWidget();
+    return window->focusWidget() ? window->focusWidget() : window;
   }
   // A key as the user's keyboard sends it.
   static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -54,16 +61,38 @@ struct MainWindow {
 };
 
 // Once the next modal window runs and has the keyboard, does what it is told
-// there (looking for it for at most two seconds).
+// there. A loaded machine may take seconds to show it, so the wait is long;
+// and should the window still be open well after acting, it is closed, so
+// that a broken test fails instead of waiting for a key forever.
 void WhenModalRuns(const QWidget& under, std::function<void(QWidget* modal)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(200);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, &under, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if ((!modal || modal == &under) && --*tries > 0) return;
+  auto* timer = new QTimer(QCoreApplication::instance());  // freed with the application if the test ends first
+  auto deadline = std::make_shared<QDeadlineTimer>(30000);
+  auto actedOn = std::make_shared<QPointer<QWidget>>();
+  auto acted = std::make_shared<bool>(false);
+  auto stop = [timer] {
     timer->stop();
     timer->deleteLater();
-    if (modal && modal != &under && QTest::qWaitForWindowActive(modal)) act(modal);
+  };
+  QObject::connect(timer, &QTimer::timeout, [=, &under] {
+    if (*acted) {
+      if (actedOn->isNull() || !(*actedOn)->isVisible()) return stop();
+      if (!deadline->hasExpired()) return;
+      ADD_FAILURE() << "the modal window is still open long after the test acted on it";
+      if (auto* dialog = qobject_cast<QDialog*>(actedOn->data())) dialog->reject();
+      return stop();
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &under) {
+      if (deadline->hasExpired()) stop();  // none came: the test's own checks say so
+      return;
+    }
+    *acted = true;
+    *actedOn = modal;
+    // The window system may call the new window active a moment before the
+    // widgets do; keys go where the widgets say.
+    (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 10000);
+    act(modal);
+    deadline->setRemainingTime(10000);
   });
   timer->start(10);
 }

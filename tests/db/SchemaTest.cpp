@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "db/Schema.h"
-#include "model/Grp.h"
 #include "platform/CDao.h"
+#include "db/Schema.h"
+#include "model/Format.h"
+#include "model/Grp.h"
+#include "model/Remise.h"
 #include "tests/support/TestDatabase.h"
 
 TEST(Schema, CreatesTheNineTablesWithAnIndexOnEveryKey) {
@@ -58,6 +60,25 @@ TEST(Schema, TheCreateTool) {
         for (int s = 0; s < kSlots; ++s) EXPECT_LT(day[s], 32768u);
     }
   }
+  // Format lists for every station, and discount schedules in both tables, that the stores read.
+  EXPECT_EQ(t.Query("SELECT count(DISTINCT NrStation) FROM Formats"), "3");
+  CFormatListStore formats;
+  ASSERT_TRUE(formats.Load(1));
+  ASSERT_GE(formats.GetSize(), 1);
+  ASSERT_GE(formats[0].Formats.size(), 4u);
+  EXPECT_EQ(formats[0].Formats[0].Nom, CString("10s"));
+  for (CRemiseList::Table table : {CRemiseList::Table::RemiseSpot, CRemiseList::Table::RemiseFinanciere}) {
+    CRemiseList schedules(table);
+    ASSERT_TRUE(schedules.Load());
+    ASSERT_GE(schedules.GetSize(), 2);
+    EXPECT_GE(schedules[0].Paliers.size(), 3u);
+  }
+  // A few contacts, with fictitious numbers and addresses, for pairs that exist.
+  EXPECT_EQ(t.Count("StationVilleInfo"), 8);
+  EXPECT_EQ(t.Query("SELECT count(*) FROM StationVilleInfo WHERE Fax GLOB '01 99 00 [0-9][0-9] [0-9][0-9]'"
+                    " AND AdrMail GLOB '[a-z]*@example.fr' AND NrStation IN (SELECT NrUnique FROM Stations)"
+                    " AND NrVille IN (SELECT NrUnique FROM Villes)"),
+            "8");
 
   // A second run leaves the file alone and says why.
   const auto before = std::filesystem::file_size(t.Path());

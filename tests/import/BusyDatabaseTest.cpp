@@ -28,6 +28,17 @@ class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface
   }
   std::string Period(const std::string& date, long long base) { return "1\n2\n1\n" + PeriodText(date, base); }
   QString Failed(const CString& path) { return "Error de chargement du fichier " + path.ToQString(); }
+  // The conversion of a global grid reads the city numbers: a program that
+  // keeps Kestrane from reading stops it there, another one only the loading.
+  QStringList GridFailure() const {
+    if (GetParam().blocksReaders)
+      return {kLocked, "Problème de création fichier transfert tarif, vérifier votre fichier"};
+    return {kLocked};
+  }
+  std::vector<int> GridProgress() const {
+    if (GetParam().blocksReaders) return {5, 10, 15, 20};
+    return {5, 10, 15, 20, 30, 50};
+  }
 };
 
 TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
@@ -81,8 +92,8 @@ TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
     OtherProgram other(db.Path(), GetParam().sql);
     EXPECT_FALSE(ImportGlobalTariffGrid(csv, &progress));
   }
-  EXPECT_EQ(recorder.messages, QStringList{kLocked});
-  EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50}));
+  EXPECT_EQ(recorder.messages, GridFailure());
+  EXPECT_EQ(progress.positions, GridProgress());
   EXPECT_EQ(db.Query("SELECT count(*) || ' ' || group_concat(DISTINCT FraisAntenne) FROM Tarifs"), "12 7");
 }
 
@@ -125,7 +136,9 @@ TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
   }
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 1);
-  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), "5%\n10%\n15%\n20%\n30%\n50%\n" + kLocked + "\n");
+  QString shown;
+  for (int percent : GridProgress()) shown += QString::number(percent) + "%\n";
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), shown + GridFailure().join('\n') + "\n");
   EXPECT_EQ(Rows(), 1);
 }
 

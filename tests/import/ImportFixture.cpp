@@ -76,8 +76,14 @@ std::string PeriodText(const std::string& date, long long base, const char* feeL
   return text;
 }
 
+std::string DailyPeriods(const QDate& first, int count) {
+  std::string file = "1\n1\n" + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    const QDate d = first.addDays(i);
+    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
+  }
+  return file;
+}
+
 std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
 
-OtherProgram::OtherProgram(const std::string& path, const std::string& sql) : m_db(path) { m_db.Exec(sql); }
-
-void PrintTo(const Holder& holder, std::ostream* os) { *os << holder.name; }

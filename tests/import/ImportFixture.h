@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "import/ImportProgress.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
 
@@ -31,28 +34,6 @@ class ImportTest : public ::testing::Test {
   TestDatabase db;
   MessageRecorder recorder;
 };
-
-// Another program's connection to the database that holds it while the test
-// runs an import: a read transaction ("BEGIN; SELECT …") lets the import read
-// but not write, and so does a reserved lock ("BEGIN IMMEDIATE").
-// Its transaction ends when it is destroyed.
-class OtherProgram {
- public:
-  OtherProgram(const std::string& path, const std::string& sql);
-
- private:
-  RawDatabase m_db;
-};
-
-// The ways another program holds the database, for parameterized tests.
-struct Holder {
-  const char* name;
-  const char* sql;
-};
-void PrintTo(const Holder& holder, std::ostream* os);
-inline constexpr Holder kHolders[] = {{"ReadTransaction", "BEGIN; SELECT count(*) FROM Tarifs"},
-                                      {"ImmediateTransaction", "BEGIN IMMEDIATE"}};
-inline std::string HolderName(const ::testing::TestParamInfo<Holder>& holder) { return holder.param.name; }
 
 // Records every position an import reports.
 struct ProgressRecorder : IImportProgress {
@@ -82,5 +63,8 @@ std::string DayLine(long long first);
 // A period of a transfer file: date, seven day lines (day d starts at base +
 // 100 d), and the fee line unless feeLine is nullptr.
 std::string PeriodText(const std::string& date, long long base, const char* feeLine = "");
+// A transfer file for station 1 in city 1 of count periods, one a day from
+// first; period i carries base price i (Monday's first slot).
+std::string DailyPeriods(const QDate& first, int count);
 // The ISO date of today at 00:00, as DateFin is stored.
 std::string TodayIso();

@@ -24,6 +24,10 @@ TEST(COleDateTime, ParsesDayFirstDates) {
       {"abc", false, 0, 0, 0},
       {"01/09", false, 0, 0, 0},
       {"01/09/2001x", false, 0, 0, 0},
+      {"01/09/20019", false, 0, 0, 0},  // digits after a four-digit year
+      {"01/09/02001", false, 0, 0, 0},  // a year of five digits
+      {"2001-09-011", false, 0, 0, 0},
+      {"01/09/0001", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     COleDateTime d;

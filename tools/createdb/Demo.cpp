@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QString>
+
 #include "model/BatchWriter.h"
 #include "model/Cible.h"
+#include "model/Format.h"
 #include "model/Grp.h"
+#include "model/Remise.h"
+#include "model/InfoStationVille.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
@@ -136,6 +141,55 @@ bool AddDemoGrps(const CString& file, const std::vector<std::int32_t>& stations,
   return grps.Finish();
 }
 
+// Format lists of every demo station: the 30-second spot is the base price,
+// shorter ones cost less, longer ones more; a station that sells its
+// shorter spots dearer gets a second list from January 2025.
+bool AddDemoFormats(const CString& file, const std::vector<std::int32_t>& stations) {
+  struct Demo {
+    COleDateTime debut;
+    std::vector<CFormat> formats;
+  };
+  const Demo lists[] = {
+      {COleDateTime(2024, 1, 8), {{"10s", 50}, {"15s", 65}, {"20s", 80}, {"30s", 100}, {"45s", 140}, {"60s", 175}}},
+      {COleDateTime(2025, 1, 6), {{"10s", 55}, {"15s", 70}, {"20s", 85}, {"25s", 92.5f}, {"30s", 100}, {"60s", 180}}},
+  };
+  CFormatListWriter writer(file);
+  for (size_t st = 0; st < stations.size(); ++st) {
+    for (size_t l = 0; l < std::size(lists); ++l) {
+      if (l > 0 && st % 3 == 2) continue;  // the third station keeps its first list
+      CFormatList list;
+      list.NrStation = stations[st];
+      list.DateDebut = lists[l].debut;
+      list.Formats = lists[l].formats;
+      if (!writer.Write(list)) return false;
+    }
+  }
+  return writer.Finish();
+}
+
+// Discount schedules: spot-count tiers (a number of spots bought) and
+// financial tiers (an amount in euros), each revised in January 2025.
+template <class TWriter>
+bool AddDemoSchedules(const CString& file, const std::vector<std::pair<COleDateTime, std::vector<CPalier>>>& schedules) {
+  TWriter writer(file);
+  for (const auto& [debut, paliers] : schedules) {
+    CRemise remise;
+    remise.DateDebut = debut;
+    remise.Paliers = paliers;
+    if (!writer.Write(remise)) return false;
+  }
+  return writer.Finish();
+}
+
+bool AddDemoDiscounts(const CString& file) {
+  return AddDemoSchedules<CRemiseSpotWriter>(
+             file, {{COleDateTime(2024, 1, 8), {{3, 10}, {5, 25}, {8, 50}, {12, 100}, {15, 200}}},
+                    {COleDateTime(2025, 1, 6), {{2.5f, 10}, {5, 30}, {8.5f, 60}, {12, 120}, {16.5f, 250}}}}) &&
+         AddDemoSchedules<CRemiseFinanciereWriter>(
+             file, {{COleDateTime(2024, 1, 8), {{2, 5000}, {4, 15000}, {6, 30000}, {8.5f, 60000}, {10, 100000}}},
+                    {COleDateTime(2025, 1, 6), {{2.5f, 7500}, {4.5f, 20000}, {7, 50000}, {10, 100000}, {12.5f, 250000}}}});
+}
+
 // Adds one row per name and returns the numbers the database gave them.
 template <class TRows>
 bool AddNamed(const CString& file, const std::vector<const char*>& names, std::vector<std::int32_t>* numbers) {
@@ -152,7 +206,9 @@ bool AddNamed(const CString& file, const std::vector<const char*>& names, std::v
 // The communes as cities. The tariffs and GRP figures go to the largest ones
 // and to the city whose name sorts first: the editors open on it, so the
 // tariff and GRP editors open on something to look at.
-bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, std::vector<std::int32_t>& tariffCities) {
+// The contacts go to the two largest cities and to the first by name.
+bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, std::vector<std::int32_t>& tariffCities,
+                   std::vector<CVille>& contactCities) {
   CBatchWriter<CVilleRows> villes(file);
   CVille first;
   for (const Commune& commune : MostPopulous(communes, kDemoCities)) {
@@ -162,11 +218,53 @@ bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, st
     v.NbHabitantsInsee = commune.population;
     if (!villes.WriteTakingBack(v)) return false;
     if (tariffCities.size() < kTariffCities) tariffCities.push_back(v.NrUnique);
+    if (contactCities.size() < 2) contactCities.push_back(v);
     if (first.NrUnique == 0 || v.Libelle < first.Libelle) first = v;
   }
   if (first.NrUnique != 0 && std::find(tariffCities.begin(), tariffCities.end(), first.NrUnique) == tariffCities.end())
     tariffCities.push_back(first.NrUnique);
+  if (first.NrUnique != 0 && std::none_of(contactCities.begin(), contactCities.end(),
+                                          [&](const CVille& c) { return c.NrUnique == first.NrUnique; }))
+    contactCities.push_back(first);
   return villes.Finish();
+}
+
+// "Radio Alizé" -> "radio-alize": lower-case letters and digits without
+// accents, words joined by hyphens.
+std::string AddressPart(const CString& name) {
+  std::string part;
+  for (QChar c : name.ToQString().normalized(QString::NormalizationForm_D)) {
+    if (c.isMark()) continue;
+    const char ascii = c.toLower().toLatin1();
+    if ((ascii >= 'a' && ascii <= 'z') || (ascii >= '0' && ascii <= '9'))
+      part += ascii;
+    else if (!part.empty() && part.back() != '-')
+      part += '-';
+  }
+  while (!part.empty() && part.back() == '-') part.pop_back();
+  return part;
+}
+
+// A fax and an address for each station in each contact city but the last
+// station in the last city, so that the editor also shows a pair without a
+// contact. The numbers are in 01 99 00 xx xx, kept for fiction; the addresses
+// at example.fr.
+bool AddDemoContacts(const CString& file, const std::vector<std::int32_t>& stations,
+                     const std::vector<CVille>& contactCities) {
+  CBatchWriter<CInfoStationVilleRows> contacts(file);
+  for (size_t c = 0; c < contactCities.size(); ++c) {
+    for (size_t st = 0; st < stations.size(); ++st) {
+      if (c + 1 == contactCities.size() && st + 1 == stations.size()) continue;
+      CInfoStationVille contact;
+      contact.NrStation = stations[st];
+      contact.NrVille = contactCities[c].NrUnique;
+      contact.Fax = CString::Formatted("01 99 00 %02d %02d", static_cast<int>(st + 1), static_cast<int>(c + 1));
+      contact.AdrMail = CString::FromUtf8(AddressPart(kStations[st]) + "." +
+                                          AddressPart(contactCities[c].Libelle) + "@example.fr");
+      if (!contacts.Write(contact)) return false;
+    }
+  }
+  return contacts.Finish();
 }
 
 }  // namespace
@@ -174,8 +272,10 @@ bool AddDemoCities(const CString& file, const std::vector<Commune>& communes, st
 bool FillDemoDatabase(const std::string& path, const std::vector<Commune>& communes) {
   const CString file = CString::FromUtf8(path);
   std::vector<std::int32_t> stations, targets, tariffCities;
+  std::vector<CVille> contactCities;
   return AddNamed<CStationRows>(file, {std::begin(kStations), std::end(kStations)}, &stations) &&
          AddNamed<CCibleRows>(file, {std::begin(kTargets), std::end(kTargets)}, &targets) &&
-         AddDemoCities(file, communes, tariffCities) && AddDemoTariffs(file, stations, tariffCities) &&
-         AddDemoGrps(file, stations, tariffCities, targets);
+         AddDemoCities(file, communes, tariffCities, contactCities) && AddDemoTariffs(file, stations, tariffCities) &&
+         AddDemoGrps(file, stations, tariffCities, targets) && AddDemoFormats(file, stations) && AddDemoDiscounts(file) &&
+         AddDemoContacts(file, stations, contactCities);
 }

@@ -1,0 +1,359 @@
+#pragma once
+// The editors of the coefficient schedules: dated lists of (key, coefficient)
+// entries — a station's format lists (formats by name), the spot and the
+// financial discount schedules (tiers by palier).
+//
+// The user pages through the stored lists in the store's order ("| <", "<<",
+// ">>", "> |"), one at a time: its start date above, its entries in the list
+// box, the selected entry in the two edits below. Three modes:
+//   browse  — nothing can be typed; OK closes, "Annuler" is grey;
+//   add     — list "Ajouter": a new list, dated by the picker;
+//   modify  — list "Modifier": a copy of the list on display.
+// In add and modify mode the entry buttons compose the working copy (the
+// edited list); nothing reaches the database before OK, which writes it, and
+// "Annuler" drops it and shows the stored list again. List "Supprimer"
+// deletes the list on display at once, without a question.
+//
+// TSchedule says what the entries are:
+//   List, Entry, Store, Key          the dated list, its entry, its store, the entry's key
+//   Ids                              the template's control ids (every schedule template names them alike)
+//   kKeyEdit                         the id of the key's edit (1023)
+//   kCoefficientMax                  the coefficient's upper bound (its lower one is 0)
+//   kSameKeyMessage                  the refusal of a second entry with a key already in the list
+//   Entries(list)                    the list's entries, in order
+//   ExchangeKey(pDX, edit, key)      the key's exchange with its checks
+//   MakeEntry(key, coefficient)      the entry the screen's values make
+//   KeyOf(entry), SameKey(a, b)
+//   Line(entry)                      the entry's line in the list box
+// An editor adds what is its own by overriding LoadStore, AcceptNewEntry
+// and PrepareNewList (the formats editor: its station and its name rule).
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+
+#include "platform/Message.h"
+#include "platform/ui/CDialog.h"
+#include "ui/DatedListPager.h"
+#include "ui/TabStopList.h"
+#include "ui/VanishedEntry.h"
+
+template <class TSchedule>
+class CScheduleEditor : public CDialog {
+ public:
+  using TList = typename TSchedule::List;
+  using TEntry = typename TSchedule::Entry;
+  using TStore = typename TSchedule::Store;
+  using TKey = typename TSchedule::Key;
+  using TIds = typename TSchedule::Ids;
+
+  // What tells one schedule editor from another besides its entries.
+  struct CSetup {
+    int templateId;
+    const char* sameDateMessage;  // OK in add mode on a date the store already has
+    const char* thisList;         // "Cette remise", for the vanished-list message
+  };
+
+  // The list box has one tab stop, this far from the start of a line.
+  static constexpr int kTabStop = 70;
+
+  template <class... TStoreArgs>
+  CScheduleEditor(const CSetup& setup, QWidget* parent, TStoreArgs&&... storeArgs)
+      : CDialog(setup.templateId, parent),
+        m_store(std::forward<TStoreArgs>(storeArgs)...),
+        m_pager(m_currentList, [this] { return m_store.GetSize(); }),
+        m_setup(setup) {}
+
+  // Browse mode: the list box. Add or modify mode: the first field that can
+  // be typed in (the start date when adding, else the key).
+  QWidget* SafeFocus() const override {
+    if (!m_listBox) return CDialog::SafeFocus();  // not bound yet
+    if (IsEditing()) {
+      if (m_datePicker->isEnabled()) return m_datePicker;
+      if (m_keyEdit->isEnabled()) return m_keyEdit;
+    }
+    return m_listBox;
+  }
+
+ protected:
+  bool IsEditing() const { return m_adding || m_modifying; }
+
+  // The lists to page through, read anew (a failure has shown its message;
+  // the editor then works with what was read).
+  virtual void LoadStore() = 0;
+  // Whether format "Ajouter" may add this entry; the refusal is the
+  // editor's to show. Tiers always may.
+  virtual bool AcceptNewEntry(const TEntry& /*entry*/) { return true; }
+  // What a new list receives just before it is written (its station).
+  virtual void PrepareNewList(TList& /*list*/) {}
+
+  void BindControls() override {
+    m_pager.template Bind<TIds>(*this);
+    m_ajouterListe = Control<QPushButton>(TIds::IDC_AJOUTER_LISTE);
+    m_supprimerListe = Control<QPushButton>(TIds::IDC_SUPPRIMER_LISTE);
+    m_modifierListe = Control<QPushButton>(TIds::IDC_MODIFIER_LISTE);
+    m_datePicker = Control<QDateEdit>(TIds::IDC_DEBUT);
+    m_keyEdit = Control<QLineEdit>(TSchedule::kKeyEdit);
+    m_coefficientEdit = Control<QLineEdit>(TIds::IDC_COEFFICIENT);
+    m_listBox = Control<QListWidget>(TIds::IDC_LISTE);
+    m_ajouterLigne = Control<QPushButton>(TIds::IDC_AJOUTER_LIGNE);
+    m_modifierLigne = Control<QPushButton>(TIds::IDC_MODIFIER_LIGNE);
+    m_supprimerLigne = Control<QPushButton>(TIds::IDC_SUPPRIMER_LIGNE);
+    m_ok = Control<QPushButton>(IDOK);
+    m_annuler = Control<QPushButton>(IDCANCEL);
+  }
+
+  bool OnInitDialog() override {
+    SetTabStops(m_listBox, kTabStop);
+    m_pager.Attach([this] { ShowCurrentList(); });
+    OnClicked(m_ajouterListe, &CScheduleEditor::OnAjouterListe);
+    OnClicked(m_modifierListe, &CScheduleEditor::OnModifierListe);
+    OnClicked(m_supprimerListe, &CScheduleEditor::OnSupprimerListe);
+    OnClicked(m_ajouterLigne, &CScheduleEditor::OnAjouterLigne);
+    OnClicked(m_modifierLigne, &CScheduleEditor::OnModifierLigne);
+    OnClicked(m_supprimerLigne, &CScheduleEditor::OnSupprimerLigne);
+    connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
+      if (!IsFilling()) OnSelchangeListe();
+    });
+    ReloadAndBrowse();
+    return true;
+  }
+
+  // Back to browse mode on the first list of a fresh load: at opening, and
+  // when the formats editor changes station (an edit in progress is dropped
+  // without a question).
+  void ReloadAndBrowse() {
+    m_adding = m_modifying = false;
+    LoadStore();
+    m_currentList = m_store.GetSize() > 0 ? 0 : -1;
+    ShowCurrentList();
+  }
+
+  // The edits, in this order: key, coefficient, start date.
+  void DoDataExchange(CDataExchange* pDX) override {
+    TSchedule::ExchangeKey(pDX, m_keyEdit, m_key);
+    DDX_Text(pDX, m_coefficientEdit, m_coefficient);
+    DDV_MinMaxDouble(pDX, m_coefficient, 0, TSchedule::kCoefficientMax);
+    DDX_DateTimeCtrl(pDX, m_datePicker, m_date);
+  }
+
+  TStore m_store;
+  bool m_adding = false;
+  bool m_modifying = false;
+
+ private:
+  using TEntries = std::decay_t<decltype(TSchedule::Entries(std::declval<TList&>()))>;
+
+  TEntries& EditedEntries() { return TSchedule::Entries(m_editedList); }
+
+  // Reads and checks the screen; on success the edited list takes the day
+  // picked and the edited entry the key and coefficient typed. A refusal has
+  // put the focus on its field; the caller stops, changing nothing.
+  bool ReadScreen() {
+    if (!UpdateData(true)) return false;
+    m_editedList.DateDebut = m_date.DatePart();
+    m_editedEntry = TSchedule::MakeEntry(m_key, m_coefficient);
+    return true;
+  }
+
+  // The edited entry and the date value in the controls (a date picked but
+  // not read yet gives way to the date value).
+  void Show() {
+    m_key = TSchedule::KeyOf(m_editedEntry);
+    m_coefficient = m_editedEntry.Coefficient;
+    UpdateData(false);
+  }
+
+  // The edited list's entries in the list box, the first one selected.
+  void Refresh() {
+    const TEntries& entries = EditedEntries();
+    QStringList lines;
+    for (const TEntry& entry : entries) lines.append(TSchedule::Line(entry));
+    Filling([&] {
+      FillLines(m_listBox, lines);
+      if (!entries.empty()) m_listBox->setCurrentRow(0);
+    });
+    m_currentEntry = entries.empty() ? -1 : 0;
+    m_editedEntry = entries.empty() ? TEntry() : entries.front();
+    m_date = m_editedList.DateDebut;
+    Show();
+  }
+
+  // The list box is never disabled: in every mode it shows the entries. The
+  // fields come first: a button that greys out under the focus hands it to
+  // them (SafeFocus), so they must already be usable.
+  void EnableControls() {
+    const bool browsing = !IsEditing();
+    const bool onList = m_currentList != -1;
+    const bool onEntry = m_currentEntry != -1;
+    m_datePicker->setEnabled(m_adding);
+    m_keyEdit->setEnabled(!browsing);
+    m_coefficientEdit->setEnabled(!browsing);
+    m_ajouterListe->setEnabled(browsing);
+    // Enabled while modifying, where its command is ignored.
+    m_supprimerListe->setEnabled((browsing && onList) || m_modifying);
+    m_modifierListe->setEnabled(browsing && onList);
+    m_pager.Enable(browsing);
+    m_ajouterLigne->setEnabled(!browsing);
+    m_modifierLigne->setEnabled(!browsing && onEntry);
+    m_supprimerLigne->setEnabled(!browsing && onEntry);
+    m_ok->setEnabled(true);
+    m_annuler->setEnabled(!browsing);
+  }
+
+  // The stored list at the current position, or a new empty one when there is none.
+  void ShowCurrentList() {
+    m_editedList = m_currentList != -1 ? m_store.GetAt(m_currentList) : TList();
+    Refresh();
+    EnableControls();
+  }
+
+  void OnSelchangeListe() {
+    const int row = m_listBox->currentRow();
+    const TEntries& entries = EditedEntries();
+    m_currentEntry = row >= 0 && row < static_cast<int>(entries.size()) ? row : -1;
+    m_editedEntry = m_currentEntry != -1 ? entries[static_cast<size_t>(m_currentEntry)] : TEntry();
+    Show();
+    EnableControls();
+  }
+
+  void OnAjouterListe() {
+    if (IsEditing()) return;
+    m_adding = true;
+    m_editedList = TList();
+    Refresh();
+    EnableControls();
+  }
+
+  void OnModifierListe() {
+    if (IsEditing() || m_currentList == -1) return;
+    m_modifying = true;
+    m_editedList = m_store.GetAt(m_currentList);
+    Refresh();
+    EnableControls();
+  }
+
+  // At once, without a question; the next list shows when the first one
+  // goes, else the one before.
+  void OnSupprimerListe() {
+    if (IsEditing() || m_currentList == -1) return;
+    if (!m_store.Delete(m_currentList)) return;
+    if (m_store.GetSize() == 0)
+      m_currentList = -1;
+    else if (m_currentList > 0)
+      --m_currentList;
+    ShowCurrentList();
+  }
+
+  // A new entry goes last; the list box shows the first one selected again,
+  // also after a refusal of its key.
+  void OnAjouterLigne() {
+    if (!IsEditing() || !ReadScreen()) return;
+    if (!AcceptNewEntry(m_editedEntry)) return;
+    TEntries& entries = EditedEntries();
+    const bool taken = std::any_of(entries.begin(), entries.end(),
+                                   [&](const TEntry& e) { return TSchedule::SameKey(e, m_editedEntry); });
+    if (taken)
+      ShowMessage(TSchedule::kSameKeyMessage);
+    else
+      entries.push_back(m_editedEntry);
+    Refresh();
+    EnableControls();
+  }
+
+  // Replaces the selected entry, without the checks of "Ajouter": two
+  // entries may end up with the same key.
+  void OnModifierLigne() {
+    if (!IsEditing() || !ReadScreen() || m_currentEntry == -1) return;
+    EditedEntries()[static_cast<size_t>(m_currentEntry)] = m_editedEntry;
+    Refresh();
+    EnableControls();
+  }
+
+  void OnSupprimerLigne() {
+    if (!IsEditing() || m_currentEntry == -1) return;
+    TEntries& entries = EditedEntries();
+    entries.erase(entries.begin() + m_currentEntry);
+    Refresh();
+    EnableControls();
+  }
+
+  // Browse mode: closes once the screen reads (the fields are read although
+  // disabled). Add and modify mode: writes the edited list.
+  void OnOK() override {
+    if (!ReadScreen()) return;
+    if (m_modifying) {
+      if (m_store.Modify(m_editedList, m_currentList)) {
+        // The store succeeds without writing when another program deleted
+        // the row meanwhile: saying so, and staying in modify mode, keeps
+        // the user from believing the list was saved.
+        if (m_store.LastChangeFoundRow()) {
+          m_modifying = false;
+          Refresh();
+        } else {
+          ShowMessage(VanishedEntryMessage(m_setup.thisList));
+        }
+      }
+      EnableControls();
+    } else if (m_adding) {
+      PrepareNewList(m_editedList);
+      if (DateTaken(m_editedList.DateDebut)) {
+        ShowMessage(m_setup.sameDateMessage);
+      } else if (m_store.Add(m_editedList)) {
+        m_currentList = m_store.GetSize() - 1;  // added lists stand last until the next load
+        m_adding = false;
+        Refresh();
+      }
+      EnableControls();
+    } else {
+      EndDialog(IDOK);
+    }
+  }
+
+  // Drops the edit and shows the stored list again; in browse mode, closes.
+  void OnCancel() override {
+    if (!IsEditing()) {
+      CDialog::OnCancel();
+      return;
+    }
+    m_adding = m_modifying = false;
+    ShowCurrentList();
+  }
+
+  // Whether a stored list starts on that day. A row's key in its filter is
+  // its day, so two lists of one day could never be told apart.
+  bool DateTaken(const COleDateTime& date) const {
+    for (int i = 0; i < m_store.GetSize(); ++i)
+      if (m_store.GetAt(i).DateDebut.DatePart() == date.DatePart()) return true;
+    return false;
+  }
+
+  int m_currentList = -1;   // position of the list on display in the store, -1 for none
+  TList m_editedList;       // the working copy on screen
+  int m_currentEntry = -1;  // position of the selected entry in the edited list, -1 for none
+  TEntry m_editedEntry;     // the working copy of the selected entry
+
+  // Exchanged with the controls.
+  TKey m_key{};
+  float m_coefficient = 0;
+  COleDateTime m_date = COleDateTime::GetCurrentTime();
+
+  CDatedListPager m_pager;
+  CSetup m_setup;
+
+  QPushButton* m_ajouterListe = nullptr;
+  QPushButton* m_supprimerListe = nullptr;
+  QPushButton* m_modifierListe = nullptr;
+  QDateEdit* m_datePicker = nullptr;
+  QLineEdit* m_keyEdit = nullptr;
+  QLineEdit* m_coefficientEdit = nullptr;
+  QListWidget* m_listBox = nullptr;
+  QPushButton* m_ajouterLigne = nullptr;
+  QPushButton* m_modifierLigne = nullptr;
+  QPushButton* m_supprimerLigne = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_annuler = nullptr;
+};

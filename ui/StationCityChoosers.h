@@ -1,0 +1,26 @@
+#pragma once
+// The two drop-downs of the editors that work on one station in one city
+// (tariffs, GRP figures, contacts): both lists are loaded when the editor
+// opens, and the editor has nothing to show without a station and a city.
+
+#include <functional>
+
+#include "model/Station.h"
+#include "model/Ville.h"
+
+class QComboBox;
+
+// Loads the stations, then the cities. False, after "Il faut créer au moins
+// une Station" (or "… une Ville"), when a list failed to load or is empty;
+// the station check comes first.
+bool LoadStationsAndCities(CStationList& stations, CVilleList& villes);
+
+// Fills a drop-down with the names in list order, so that a position in the
+// drop-down is the position in the list, and selects the first. Run it as
+// the program's own filling (CDialog::Filling): it changes the selection.
+void FillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf);
+
+template <class TList>
+void FillChooser(QComboBox* combo, const TList& list) {
+  FillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; });
+}

@@ -7,6 +7,7 @@
 #include "res/menus/MenuAdmin.h"
 #include "ui/DlgCibles.h"
 #include "ui/DlgFormats.h"
+#include "ui/DlgGrps.h"
 #include "ui/DlgImportTarifGlobal.h"
 #include "ui/DlgMailFax.h"
 #include "ui/DlgRemise.h"
@@ -33,6 +34,14 @@ void RunTariffFileImport(QWidget* /*owner*/) {
   ImportTariffFiles(files);
 }
 
+// "Import > Grps": one or more GRP files, under the wait cursor.
+void RunGrpFileImport(QWidget* /*owner*/) {
+  const std::vector<CString> files = ChooseFilesToOpen();
+  if (files.empty()) return;
+  CWaitCursor wait;
+  ImportGrpFiles(files);
+}
+
 }  // namespace
 
 void RegisterCommands(CCommandMap& commands) {
@@ -42,6 +51,7 @@ void RegisterCommands(CCommandMap& commands) {
   commands.Add(Menu::ID_BASE_STATIONS, RunEditor<CDlgStations>);
   commands.Add(Menu::ID_BASE_CIBLES, RunEditor<CDlgCibles>);
   commands.Add(Menu::ID_BASE_TARIFS, RunEditor<CDlgTarifs>);
+  commands.Add(Menu::ID_BASE_GRP, RunEditor<CDlgGrps>);
   commands.Add(Menu::ID_BASE_FORMATS, RunEditor<CDlgFormats>);
   commands.Add(Menu::ID_BASE_REMISE_SPOT, RunEditor<CDlgRemiseSpot>);
   commands.Add(Menu::ID_BASE_REMISE_FINANCIERE, RunEditor<CDlgRemiseFinanciere>);
@@ -49,5 +59,6 @@ void RegisterCommands(CCommandMap& commands) {
   // never sends this command; sent to the main window, it opens the editor.
   commands.Add(Menu::ID_BASE_MAIL_FAX, RunEditor<CDlgMailFax>);
   commands.Add(Menu::ID_IMPORT_TARIFS, RunTariffFileImport);
+  commands.Add(Menu::ID_IMPORT_GRPS, RunGrpFileImport);
   commands.Add(Menu::ID_IMPORT_GRILLE_EURO, RunEditor<CDlgImportTarifGlobal>);
 }

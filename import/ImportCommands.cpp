@@ -1,6 +1,8 @@
 #include "import/ImportCommands.h"
 
 #include "import/GlobalTariffCsv.h"
+#include "import/ImportGrps.h"
+#include "import/ImportMessages.h"
 #include "import/ImportTarifs.h"
 #include "platform/Message.h"
 
@@ -10,9 +12,27 @@ bool ImportTariffFiles(const std::vector<CString>& paths) {
   for (const CString& path : paths) {
     if (importer.ImportTransferFile(path)) continue;
     allLoaded = false;
-    ShowMessage(CString::Formatted("Error de chargement du fichier %s", path.c_str()));
+    ShowMessage(import_msg::FileFailed(path));
   }
   ShowMessage("Import des Tarifs Terminé");
+  return allLoaded;
+}
+
+bool ImportGrpFiles(const std::vector<CString>& paths) {
+  CImportGrps importer;
+  bool allLoaded = true;
+  const auto reportFailed = [&allLoaded](const CString& path) {
+    allLoaded = false;
+    ShowMessage(import_msg::FileFailed(path));
+  };
+  for (const CString& path : paths) {
+    const bool loaded = importer.ImportGrpFile(path);
+    for (const CString& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
+    if (!loaded) reportFailed(path);
+  }
+  importer.Finish();
+  for (const CString& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
+  ShowMessage("Import des Grps Terminé");
   return allLoaded;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The two tariff import commands without their windows: the menu handlers add
-// the file dialog and the wait cursor, kestrane-import adds argument parsing.
+// The import commands without their windows: the menu handlers add the file
+// dialog and the wait cursor, kestrane-import adds argument parsing.
 
 #include <vector>
 
@@ -12,6 +12,13 @@
 // still imported; "Import des Tarifs Terminé" closes the run. True when every
 // file loaded.
 bool ImportTariffFiles(const std::vector<CString>& paths);
+
+// "Import > Grps": each GRP file in turn, all of them through one connection
+// (see import/ImportGrps.h); a file that fails, or whose periods a later
+// failed commit lost, is followed by "Error de chargement du fichier <path>"
+// and the next file is still imported; "Import des Grps Terminé" closes the
+// run. True when every file loaded.
+bool ImportGrpFiles(const std::vector<CString>& paths);
 
 // "Import Tarif" of the global import dialog: converts the CSV (progress 0 to
 // 50), then loads the transfer file written beside it (50 to 100). A failed

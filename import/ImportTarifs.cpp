@@ -2,22 +2,12 @@
 
 #include <ctime>
 
-#include "platform/Message.h"
+#include "import/ImportMessages.h"
+#include "import/PeriodLines.h"
 #include "import/TextLines.h"
+#include "platform/Message.h"
 
 namespace {
-
-// Keeps m_importing true for the length of one import, whatever way it ends.
-class CImportingScope {
- public:
-  explicit CImportingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~CImportingScope() { m_flag = false; }
-  CImportingScope(const CImportingScope&) = delete;
-  CImportingScope& operator=(const CImportingScope&) = delete;
-
- private:
-  bool& m_flag;
-};
 
 // Today's date, read from the clock at most once a second: a global grid
 // starts thousands of blocks a second, asking the date costs a look at the
@@ -40,25 +30,9 @@ class CTodayClock {
 
 }  // namespace
 
-bool CImportTarifs::StopWriting() { return m_writer.Finish(); }
+bool CImportTarifs::FailEndOfFile() { return m_writer.Fail(import_msg::kEndOfFile); }
 
-bool CImportTarifs::Fail(const CString& message) {
-  StopWriting();
-  ShowMessage(message);
-  return false;
-}
-
-bool CImportTarifs::StopAfterShownError() {
-  StopWriting();
-  return false;
-}
-
-bool CImportTarifs::FailEndOfFile() { return Fail("Invalid fin du fichier!"); }
-
-bool CImportTarifs::WriteTarif(const CTarif& tarif) {
-  if (!m_writer.Write(tarif)) return false;
-  return m_importing || m_writer.Finish();
-}
+bool CImportTarifs::WriteTarif(const CTarif& tarif) { return m_writer.Write(tarif); }
 
 bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, std::int32_t& nrVille,
                                     std::int32_t& count, bool skipEmptyLines) {
@@ -68,17 +42,16 @@ bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, st
   } while (skipEmptyLines && line.empty());
   nrStation = AtoiText(line);
   switch (m_known.FindStation(nrStation)) {
-    case Lookup::LoadFailed: return StopAfterShownError();
-    case Lookup::Missing: return Fail("Numero de la station invalide, import abandonné!");
+    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
+    case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
     case Lookup::Found: break;
   }
   if (!in.ReadLine(line)) return FailEndOfFile();
   nrVille = AtoiText(line);
   switch (m_known.FindVille(nrVille)) {
-    case Lookup::LoadFailed: return StopAfterShownError();
+    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
     case Lookup::Missing:
-      return Fail(CString("Numero de la Ville invalide, import abandonné! / NrVille = ") +
-                  CString::Formatted("%d", nrVille));
+      return m_writer.Fail(CString(import_msg::kBadVille) + CString::Formatted(" / NrVille = %d", nrVille));
     case Lookup::Found: break;
   }
   if (!in.ReadLine(line)) return FailEndOfFile();
@@ -91,16 +64,8 @@ bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, st
 bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count) {
   std::string_view line;
   for (std::int32_t period = 0; period < count; ++period) {
-    do {
-      if (!in.ReadLine(line)) return FailEndOfFile();
-    } while (line.empty());
-    COleDateTime start;
-    if (!start.ParseDateTime(line, /*dateOnly=*/true)) return Fail("Date invalide, import abandonné!");
-    tarif.DateDebut = start.DatePart();
-    for (CGrilleJour& day : tarif.Grille) {
-      if (!in.ReadLine(line)) return FailEndOfFile();
-      ReadDayLine(line, day);
-    }
+    const PeriodRead read = ReadPeriodWeek(in, tarif.DateDebut, tarif.Grille);
+    if (read != PeriodRead::Ok) return m_writer.Fail(PeriodReadMessage(read));
     tarif.FraisAntenne = kFraisAntenneParDefaut;
     const bool lastPeriod = period == count - 1;
     if (in.ReadLine(line)) {
@@ -114,24 +79,24 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
 }
 
 bool CImportTarifs::ImportTransferFile(const CString& path) {
-  CImportingScope importing(m_importing);
+  CImportWriter<CTarifRows>::CImportRun run(m_writer);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
-  if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
+  if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::int32_t nrStation = 0, nrVille = 0, count = 0;
   if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/false)) return false;
   CTarif tarif;  // both dates today: DateFin records the day of the import
   tarif.NrStation = nrStation;
   tarif.NrVille = nrVille;
-  if (count <= 0) return StopWriting();
-  return ReadPeriods(in, tarif, count) && StopWriting();
+  if (count <= 0) return m_writer.Commit();
+  return ReadPeriods(in, tarif, count) && m_writer.Commit();
 }
 
 bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* progress) {
-  CImportingScope importing(m_importing);
+  CImportWriter<CTarifRows>::CImportRun run(m_writer);
   m_known = CKnownNumbers();
   CLineReader in;
-  if (!in.Open(path)) return Fail("Ouverture du fichier impossible!");
+  if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::string_view line;
   if (!in.ReadLine(line)) return FailEndOfFile();
   const std::int32_t blocks = AtoiText(line);
@@ -159,7 +124,7 @@ bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* prog
     const int pos = advance >= 50.0f ? 100 : 50 + static_cast<int>(advance);
     if (pos != shown) SetProgress(progress, shown = pos);
   }
-  if (!StopWriting()) return false;
+  if (!m_writer.Commit()) return false;
   SetProgress(progress, 100);
   ShowMessage("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS");
   return true;

@@ -18,6 +18,7 @@
 // - an impossible start date (31/02/2002) is refused like an unreadable one.
 
 #include "import/ImportProgress.h"
+#include "import/ImportWriter.h"
 #include "import/KnownNumbers.h"
 #include "model/Tarif.h"
 
@@ -42,15 +43,8 @@ class CImportTarifs : public CTarifList {
                        bool skipEmptyLines);
   // Reads and writes the count periods of one block into tarif.
   bool ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count);
-  // Commits what was written, then shows the message and returns false.
-  bool Fail(const CString& message);
   bool FailEndOfFile();
-  // Commits what was written after a failure whose message is already shown.
-  bool StopAfterShownError();
-  // Commits what was written; false after a database error (shown).
-  bool StopWriting();
 
   CKnownNumbers m_known;
-  CTarifWriter m_writer;
-  bool m_importing = false;
+  CImportWriter<CTarifRows> m_writer;
 };

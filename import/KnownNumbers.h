@@ -1,11 +1,13 @@
 #pragma once
-// The numbers (NrUnique) of the stations and cities in the database, read once
-// per import and looked up in constant time. A global grid names tens of
-// thousands of cities in over a million periods: reloading the lists for each
-// block or line, as a store's Load would, costs more than the import itself.
+// The numbers (NrUnique) of the stations, cities and targets in the database,
+// read once per import and looked up in constant time. A global grid names
+// tens of thousands of cities in over a million periods, and a GRP import
+// comes as thousands of files: reloading the lists for each block or file, as
+// a store's Load would, costs more than the import itself.
 //
-// Each list is loaded at its first lookup, through its store, so a database
-// error is shown once by the store and the import then stops.
+// Each list is read at its first lookup, the whole table as a store's Load
+// reads it, by the same connection rule: a database error is shown once, and
+// the import then stops.
 
 #include <cstdint>
 #include <optional>
@@ -17,8 +19,10 @@ class CKnownNumbers {
  public:
   Lookup FindStation(std::int32_t nrStation);
   Lookup FindVille(std::int32_t nrVille);
+  Lookup FindCible(std::int32_t nrCible);
 
  private:
   std::optional<std::unordered_set<std::int32_t>> m_stations;
   std::optional<std::unordered_set<std::int32_t>> m_villes;
+  std::optional<std::unordered_set<std::int32_t>> m_cibles;
 };

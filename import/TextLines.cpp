@@ -1,9 +1,13 @@
 #include "import/TextLines.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -11,16 +15,27 @@
 #include <string>
 
 CLineReader::~CLineReader() {
-  if (m_file) std::fclose(m_file);
+  if (m_fd >= 0) close(m_fd);
 }
 
+namespace {
+constexpr size_t kLargestBlock = 1 << 18;
+constexpr size_t kSmallestBlock = 1 << 12;
+}  // namespace
+
 bool CLineReader::Open(const CString& path) {
-  m_file = std::fopen(path.ToUtf8().c_str(), "rb");
-  return m_file != nullptr;
+  m_fd = open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) return false;
+  // A file on disk is read in one block of its size, and one byte more: the
+  // read that finds its end then needs no larger buffer. Anything else (a
+  // pipe) and a large file are read in large blocks.
+  struct stat info {};
+  const bool onDisk = fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+  m_blockSize = onDisk ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestBlock, kLargestBlock) : kLargestBlock;
+  return true;
 }
 
 bool CLineReader::Fill() {
-  constexpr size_t kBlock = 1 << 18;
   // Keep the unread part, at the front; grow only for a line longer than a block.
   if (m_next > 0) {
     std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_next), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_end),
@@ -28,14 +43,25 @@ bool CLineReader::Fill() {
     m_end -= m_next;
     m_next = 0;
   }
-  if (m_buffer.size() - m_end < kBlock) m_buffer.resize(m_end + kBlock);
-  const size_t read = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
-  m_end += read;
-  return read > 0;
+  if (m_atEnd) return false;
+  if (m_buffer.size() - m_end < m_blockSize) m_buffer.resize(m_end + m_blockSize);
+  ssize_t got = 0;
+  do {
+    got = read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+  } while (got < 0 && errno == EINTR);
+  // Only a read that brings nothing is the end: a pipe hands over what has
+  // arrived so far, and a file still being written has grown since it was
+  // opened. A file that cannot be read further ends there too.
+  if (got <= 0) {
+    m_atEnd = true;
+    return false;
+  }
+  m_end += static_cast<size_t>(got);
+  return true;
 }
 
 bool CLineReader::ReadLine(std::string_view& line) {
-  if (!m_file) return false;
+  if (m_fd < 0) return false;
   size_t searched = m_next;  // where the search for the line end goes on after a Fill
   for (;;) {
     const char* begin = m_buffer.data() + m_next;

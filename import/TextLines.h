@@ -7,7 +7,6 @@
 // is not part of the line.
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +30,12 @@ class CLineReader {
   bool Fill();
 
   // The file is read in large blocks and lines are handed out where they
-  // lie: a global transfer file is tens of megabytes of short lines.
-  std::FILE* m_file = nullptr;
+  // lie: a global transfer file is tens of megabytes of short lines. A small
+  // file (a GRP file, a tariff file: they come by thousands) is read in a
+  // block of its own size, so that it costs no more than its bytes.
+  int m_fd = -1;
+  bool m_atEnd = false;  // a read found the end: no other is tried
+  size_t m_blockSize = 0;
   std::vector<char> m_buffer;
   size_t m_next = 0;  // start of the unread part of m_buffer
   size_t m_end = 0;   // end of the data in m_buffer

@@ -91,6 +91,12 @@ class CBatchWriter {
     return false;
   }
 
+  // How many of the rows given to Write since the writer was made are on
+  // disk. After a failure it tells which of them stayed (the first ones, in
+  // input order), so that an import spanning several files can say which
+  // files were not written in full.
+  std::uint64_t RowsCommitted() const { return m_rowsCommitted; }
+
  private:
   static constexpr bool kListed = requires(const TRecord& r, const TBinding& rs) {
     TRows::ListFilter(r);
@@ -185,6 +191,7 @@ class CBatchWriter {
   std::optional<CDaoException> Commit() noexcept {
     try {
       m_db->CommitTrans();
+      m_rowsCommitted += m_group.size();
       m_group.clear();
       return std::nullopt;
     } catch (const CDaoException& e) {
@@ -205,6 +212,7 @@ class CBatchWriter {
     if (transactionHoldsThem && m_db->InTransaction()) {
       try {
         m_db->CommitTrans();
+        m_rowsCommitted += count;
         return count;
       } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): the rows are written again below
       }
@@ -216,6 +224,7 @@ class CBatchWriter {
         BeginGroup();
         WriteRow(m_group[written]);
         m_db->CommitTrans();
+        ++m_rowsCommitted;
       }
     } catch (const CDaoException&) {  // the first error is the one the user sees
       Rollback();
@@ -283,6 +292,7 @@ class CBatchWriter {
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;
   std::vector<TRecord> m_group;  // the rows written since the last commit, in input order
+  std::uint64_t m_rowsCommitted = 0;
   std::optional<TRecord> m_list;  // a record of the list whose start dates m_listStarts holds
   std::unordered_set<std::int64_t> m_listStarts;
   bool m_tableWasEmpty = false;

@@ -117,10 +117,11 @@ CDatabaseName::CDatabaseName(std::string utf8) : m_text(std::move(utf8)), m_kind
 CDatabaseName::CDatabaseName(const char* utf8) : CDatabaseName(std::string(utf8 ? utf8 : "")) {}
 CDatabaseName::CDatabaseName(const CString& name) : CDatabaseName(name.ToUtf8()) {}
 
+// Even an empty path: the file engine then says it cannot open it.
 CDatabaseName CDatabaseName::File(std::string utf8Path) {
   CDatabaseName name;
   name.m_text = std::move(utf8Path);
-  name.m_kind = name.m_text.empty() ? Kind::Invalid : Kind::File;
+  name.m_kind = Kind::File;
   return name;
 }
 

@@ -27,7 +27,8 @@ class CDatabaseName {
   CDatabaseName(std::string utf8);  // NOLINT(google-explicit-constructor): a name is its text
   CDatabaseName(const char* utf8);  // NOLINT(google-explicit-constructor)
   CDatabaseName(const CString& name);  // NOLINT(google-explicit-constructor): Windows-1252 text
-  // A file path, whatever it looks like ("dbname=x.mdb" is a file here).
+  // A file path, whatever it looks like ("dbname=x.mdb" is a file here, and
+  // so is "", which no engine opens).
   static CDatabaseName File(std::string utf8Path);
 
   Kind GetKind() const { return m_kind; }

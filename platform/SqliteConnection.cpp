@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/CDaoException.h"
+#include "platform/DatabaseFile.h"
 #include "platform/DbEngines.h"
 
 namespace {
@@ -22,6 +23,9 @@ CDaoException EngineError(sqlite3* db, int rc) {
     text = sqlite3_errmsg(db);
   }
   if (!text) text = sqlite3_errstr(rc);
+  // A Jet file is a database in the former format: say so, and what converts it.
+  if ((code & 0xFF) == SQLITE_NOTADB && db && IsJetDatabaseFile(sqlite3_db_filename(db, "main")))
+    text = kJetFileDescription;
   return CDaoException("SQLite", CString::FromUtf8(text ? text : ""), code);
 }
 
@@ -112,18 +116,24 @@ class CSqliteConnection final : public CDbConnection {
     // transaction, its journal must be rolled back before anyone reads, and
     // only a connection that may write can do that.
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(PlainFileName(utf8Path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db);  // owned even when the open failed: it carries the error
     Check(db, rc);
     sqlite3_extended_result_codes(db, 1);
+    // A quoted name that is no column must be an error, not the string literal
+    // the engine would otherwise read it as: a file lacking a column would
+    // load that column as 0 for every row and find no row by it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Refuses every statement that would write, before any reaches the file.
     if (readOnly) Execute("PRAGMA query_only = ON");
     if (exclusive) {
       // Take the file now and keep it until the connection closes: in exclusive
       // locking mode the engine never lowers a lock it holds, and BEGIN
-      // EXCLUSIVE takes the highest.
-      Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+      // EXCLUSIVE takes the highest. Ending it with ROLLBACK writes nothing,
+      // where COMMIT would write a database header into an empty file.
+      Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
     } else {
       // Reading the schema now makes a file that is not a database, or one held
       // exclusively by another program, fail here rather than half way; it is
@@ -245,7 +255,8 @@ void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>
   // guards against overwriting; a race with another creator is not a concern
   // for a set-up tool.
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(utf8Path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc =
+      sqlite3_open_v2(PlainFileName(utf8Path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, CCloser> db(raw);
   try {
     Check(raw, rc);

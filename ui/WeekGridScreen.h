@@ -80,11 +80,30 @@ class CWeekGridScreen {
   }
 
   // The 48 slots, in slot order, each checked against 0..maxValue.
-  void Exchange(CDataExchange* pDX) {
-    for (int s = 0; s < kSlots; ++s) {
-      DDX_Text(pDX, m_slotEdits[Index(s)], m_slots[Index(s)]);
-      DDV_MinMaxUInt(pDX, m_slots[Index(s)], 0, m_maxValue);
+  void Exchange(CDataExchange* pDX) { ExchangeSlots(pDX, m_slots); }
+
+  // What the current day of week would be with the screen taken, when every
+  // slot on screen passes its check: checked without a word, and nothing of
+  // the grid or the screen values changes. False, week untouched, otherwise.
+  bool PeekDay(CSemaine<TValue>& week) const {
+    std::array<std::uint32_t, kSlots> values{};
+    CDataExchange quiet(/*saveAndValidate=*/true, /*quiet=*/true);
+    try {
+      ExchangeSlots(&quiet, values);
+    } catch (const CDataExchangeFailure&) {
+      return false;
     }
+    for (int s = 0; s < kSlots; ++s) week[Index(m_day)][s] = static_cast<TValue>(values[Index(s)]);
+    return true;
+  }
+
+  // Where the grid's controls lie in the dialog: the day buttons, the day's
+  // own buttons and the slots.
+  QRect Area() const {
+    QRect area = m_dupliquer->geometry().united(m_supprimerJour->geometry());
+    for (const QRadioButton* button : m_dayButtons) area = area.united(button->geometry());
+    for (const QLineEdit* edit : m_slotEdits) area = area.united(edit->geometry());
+    return area;
   }
 
   // Day buttons when a period is on display; the slots and the day's own
@@ -98,6 +117,13 @@ class CWeekGridScreen {
 
  private:
   static size_t Index(int i) { return static_cast<size_t>(i); }
+
+  void ExchangeSlots(CDataExchange* pDX, std::array<std::uint32_t, kSlots>& values) const {
+    for (int s = 0; s < kSlots; ++s) {
+      DDX_Text(pDX, m_slotEdits[Index(s)], values[Index(s)]);
+      DDV_MinMaxUInt(pDX, values[Index(s)], 0, m_maxValue);
+    }
+  }
 
   template <class F>
   static void Connect(QAbstractButton* button, F handler) {

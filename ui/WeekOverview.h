@@ -40,6 +40,7 @@ class CWeekHeatMap : public QWidget {
  public:
   explicit CWeekHeatMap(const CWeekValues& values, QWidget* parent = nullptr);
 
+  std::uint32_t Value(int day, int slot) const { return m_values[static_cast<size_t>(day)][static_cast<size_t>(slot)]; }
   std::uint32_t Minimum() const { return m_min; }
   std::uint32_t Maximum() const { return m_max; }
   // The colour of a value on the week's scale.

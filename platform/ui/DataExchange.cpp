@@ -25,6 +25,7 @@ QString MaxCharsPrompt(int n) { return QStringLiteral("Tapez %1 caractères au m
 }  // namespace ddx
 
 void CDataExchange::Fail(const QString& prompt) {
+  if (m_quiet) throw CDataExchangeFailure{};
   ShowMessage(prompt);
   if (m_last) {
     m_last->setFocus(Qt::OtherFocusReason);

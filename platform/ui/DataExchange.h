@@ -17,7 +17,11 @@ class QWidget;
 // dialog's controls themselves (typed members bound once), never ids.
 class CDataExchange {
  public:
-  explicit CDataExchange(bool saveAndValidate) : m_saveAndValidate(saveAndValidate) {}
+  // A quiet pass only checks: a failure stops it without a prompt and leaves
+  // the focus where it is (a view of the values that must not interrupt the
+  // user, such as a preview).
+  explicit CDataExchange(bool saveAndValidate, bool quiet = false)
+      : m_saveAndValidate(saveAndValidate), m_quiet(quiet) {}
 
   // True when reading and checking the controls, false when showing values.
   bool SaveAndValidate() const { return m_saveAndValidate; }
@@ -25,11 +29,13 @@ class CDataExchange {
   // Records the control being exchanged: a failure puts the focus there.
   void PrepareCtrl(QWidget* control) { m_last = control; }
   QWidget* LastCtrl() const { return m_last; }
-  // Shows the prompt, puts the focus on the last prepared control and stops the exchange.
+  // Shows the prompt, puts the focus on the last prepared control and stops
+  // the exchange (a quiet pass only stops).
   [[noreturn]] void Fail(const QString& prompt);
 
  private:
   bool m_saveAndValidate;
+  bool m_quiet;
   QWidget* m_last = nullptr;
 };
 

@@ -1,5 +1,6 @@
-// The "Import > Tarifs" command, run through the application's command map as
-// the menu runs it: the file dialog, then each file in turn.
+// The "Import > Tarifs" and "Import > Grps" commands, run through the
+// application's command map as the menu runs them: the file dialog, then
+// each file in turn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -51,6 +52,28 @@ TEST_F(ImportTarifsCommand, CancellingTheFileDialogDoesNothing) {
   app.OnCommand(res::MenuAdmin::ID_IMPORT_TARIFS);
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(db.Count("Tarifs"), 0);
+}
+
+// "Import > Grps": the same command for GRP files, with its own closing message.
+class ImportGrpsCommand : public ImportTarifsCommand {};
+
+TEST_F(ImportGrpsCommand, GoesOnAfterAFailedFile) {
+  db.Exec("INSERT INTO Cibles (Libelle) VALUES ('Ensemble')");
+  std::string day;
+  for (int s = 0; s < 48; ++s) day += std::to_string(100 + s) + (s < 47 ? "\t" : "\n");
+  std::string period = "01/09/2001\n";
+  for (int d = 0; d < 7; ++d) period += day;
+  const CString bad = Write("bad.txt", "1\n1\n7\n1\n" + period);
+  const CString good = Write("good.txt", "2\n1\n1\n1\n" + period);
+  ScopedFileChooser chooser([&] { return std::vector<CString>{bad, good}; });
+
+  app.OnCommand(res::MenuAdmin::ID_IMPORT_GRPS);
+
+  EXPECT_EQ(recorder.messages, QStringList({QStringLiteral("Numero de la Cible invalide, import abandonné!"),
+                                            "Error de chargement du fichier " + bad.ToQString(),
+                                            QStringLiteral("Import des Grps Terminé")}));
+  EXPECT_EQ(db.Query("SELECT NrStation || ' ' || NrVille || ' ' || NrCible FROM Grp"), "2 1 1");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

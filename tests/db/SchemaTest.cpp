@@ -7,6 +7,7 @@
 #include "platform/CDao.h"
 #include "db/Schema.h"
 #include "model/Format.h"
+#include "model/Grp.h"
 #include "model/Remise.h"
 #include "tests/support/TestDatabase.h"
 
@@ -106,6 +107,22 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(t.Query("SELECT Commune || ' ' || NbHabitantsInsee FROM Villes WHERE Libelle = 'Ajaccio'").substr(0, 6), "20004 ");
   EXPECT_GE(t.Count("Cibles"), 3);
   EXPECT_GT(t.Count("Tarifs"), 0);
+  // GRP periods for every station and target in the largest city, shaped
+  // like a day of radio audience and far below the editor's limit.
+  const int paris = std::stoi(t.Query("SELECT NrUnique FROM Villes WHERE Libelle = 'Paris'"));
+  for (int station = 1; station <= 3; ++station) {
+    for (int cible = 1; cible <= t.Count("Cibles"); ++cible) {
+      CGrpList grps;
+      ASSERT_TRUE(grps.Load(station, paris, cible));
+      ASSERT_EQ(grps.GetSize(), 2) << station << " " << cible;
+      const auto& monday = grps[0].Grille[0];
+      EXPECT_GT(monday[5], monday[25]);  // 07:30, the morning show, over 17:30
+      EXPECT_GT(monday[25], monday[43]);  // 17:30 over 02:30
+      EXPECT_GT(monday[43], 0u);
+      for (const auto& day : grps[1].Grille)
+        for (int s = 0; s < kSlots; ++s) EXPECT_LT(day[s], 32768u);
+    }
+  }
   // Format lists for every station, and discount schedules in both tables, that the stores read.
   EXPECT_EQ(t.Query("SELECT count(DISTINCT NrStation) FROM Formats"), "3");
   CFormatListStore formats;

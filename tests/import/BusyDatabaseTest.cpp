@@ -29,7 +29,18 @@ class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface
   }
   std::string Period(const std::string& date, long long base) { return "1\n2\n1\n" + PeriodText(date, base); }
   QString Failed(const CString& path) { return "Error de chargement du fichier " + path.ToQString(); }
-  const QString m_locked;
+  // The conversion of a global grid reads the city numbers: a program that
+  // keeps Kestrane from reading stops it there, another one only the loading.
+  QStringList GridFailure() const {
+    if (GetParam().blocksReaders)
+      return {m_locked, "Problème de création fichier transfert tarif, vérifier votre fichier"};
+    return {m_locked};
+  }
+  std::vector<int> GridProgress() const {
+    if (GetParam().blocksReaders) return {5, 10, 15, 20};
+    return {5, 10, 15, 20, 30, 50};
+  }
+  const QString m_locked;  // the engine's message for a database another writer holds
 };
 
 TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
@@ -51,6 +62,28 @@ TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBefo
   EXPECT_EQ(Rows(), 2);
 }
 
+TEST_P(BusyDatabaseTest, GrpFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
+  db.Exec("INSERT INTO Cibles (Libelle) VALUES ('Ensemble')");
+  const auto grp = [this](const std::string& name, const std::string& date) {
+    return WriteFile(name, "1\n2\n1\n1\n" + PeriodText(date, 1, nullptr));
+  };
+  const CString before = grp("avant.txt", "01/09/2001");
+  const CString a = grp("a.txt", "01/10/2001");
+  const CString b = grp("b.txt", "01/11/2001");
+  ASSERT_TRUE(ImportGrpFiles({before}));
+  recorder.messages.clear();
+  {
+    OtherProgram other(db, GetParam());
+    EXPECT_FALSE(ImportGrpFiles({a, b}));
+  }
+  EXPECT_EQ(recorder.messages, (QStringList{m_locked, Failed(a), m_locked, Failed(b), "Import des Grps Terminé"}));
+  EXPECT_EQ(db.Joined("SELECT DateDebut FROM Grp"), "2001-09-01 00:00:00");
+
+  recorder.messages.clear();
+  EXPECT_TRUE(ImportGrpFiles({a, b}));
+  EXPECT_EQ(db.Count("Grp"), 3);
+}
+
 TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
   const CString csv = WriteFile("grille.csv", GridCsv().Text());
   ASSERT_TRUE(ImportGlobalTariffGrid(csv, nullptr));  // 12 rows, rewritten below
@@ -61,8 +94,8 @@ TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
     OtherProgram other(db, GetParam());
     EXPECT_FALSE(ImportGlobalTariffGrid(csv, &progress));
   }
-  EXPECT_EQ(recorder.messages, QStringList{m_locked});
-  EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50}));
+  EXPECT_EQ(recorder.messages, GridFailure());
+  EXPECT_EQ(progress.positions, GridProgress());
   EXPECT_EQ(Rows(), 12);
   EXPECT_EQ(db.Joined("SELECT DISTINCT FraisAntenne FROM Tarifs"), "7");
 }
@@ -107,11 +140,13 @@ TEST_P(BusyDatabaseTest, TheToolReportsTheEngineErrorAndExitsWith1) {
   }
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 1);
-  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), "5%\n10%\n15%\n20%\n30%\n50%\n" + m_locked + "\n");
+  QString shown;
+  for (int percent : GridProgress()) shown += QString::number(percent) + "%\n";
+  EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), shown + GridFailure().join('\n') + "\n");
   EXPECT_EQ(Rows(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnFile, BusyDatabaseTest, ::testing::ValuesIn(kFileHolders), HolderName);
+INSTANTIATE_TEST_SUITE_P(OnFile, BusyDatabaseTest, ::testing::ValuesIn(kHolders), HolderName);
 INSTANTIATE_TEST_SUITE_P(OnServer, BusyDatabaseTest, ::testing::Values(kServerWriter), HolderName);
 
 }  // namespace

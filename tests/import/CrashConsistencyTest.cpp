@@ -21,6 +21,7 @@
 #include <random>
 #include <sstream>
 
+#include "model/Grp.h"
 #include "model/Tarif.h"
 #include "tests/import/ImportFixture.h"
 
@@ -49,6 +50,7 @@ class KilledImportTest : public ImportTest, public ::testing::WithParamInterface
   using ImportTest::AddStations;
   using ImportTest::AddVilles;
   using ImportTest::WriteFile;
+  void AddCible(const std::string& name) { db.Exec("INSERT INTO Cibles (Libelle) VALUES ('" + name + "')"); }
 
  protected:
   // The table's rows in the order they were written: key, start of the grid, its length.
@@ -88,13 +90,7 @@ QStringList LargeTariffFile(KilledImportTest& test) {
   constexpr int kPeriods = 10000;
   test.AddStations(1);
   test.AddVilles(1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  const QDate first(2001, 1, 1);
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
-  test.WriteFile("grand.txt", file);
+  test.WriteFile("grand.txt", DailyPeriods(QDate(2001, 1, 1), kPeriods));
   return {"tarifs", "grand.txt"};
 }
 
@@ -112,6 +108,34 @@ QStringList LargeGlobalGrid(KilledImportTest& test) {
                           std::to_string(20 + c) + ";" + std::to_string(30 + c));
   test.WriteFile("grille.csv", grid.Text());
   return {"grille-euro", "grille.csv"};
+}
+
+// A delivery of GRP files: 3,000 files, one per city, of 4 periods each,
+// given in that order; they go through one connection in groups that span
+// many files.
+QStringList ManyGrpFiles(KilledImportTest& test) {
+  constexpr int kFiles = 3000, kPeriods = 4;
+  test.AddStations(1);
+  test.AddVilles(kFiles);
+  test.AddCible("Ensemble 13 ans et +");
+  QStringList arguments{"grps"};
+  for (int f = 0; f < kFiles; ++f) {
+    std::string text = "1\n" + std::to_string(f + 1) + "\n1\n" + std::to_string(kPeriods) + "\n";
+    for (int p = 0; p < kPeriods; ++p) {
+      const QDate start = QDate(2001, 1, 1).addMonths(3 * p);
+      text += PeriodText(QString::asprintf("%2d/%2d/%4d", start.day(), start.month(), start.year()).toStdString(), f, nullptr);
+    }
+    const QString name = QString::asprintf("g%04d.txt", f);
+    test.WriteFile(name.toStdString(), text);
+    arguments << name;
+  }
+  return arguments;
+}
+
+// What an editor reads on opening the table the import writes.
+bool LoadAsAnEditor(const std::string& table) {
+  if (table == "Grp") return CGrpList().Load(1, 1, 1);
+  return CTarifList().Load(1, 1);
 }
 
 TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
@@ -146,8 +170,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
     tool->waitForFinished();
 
     // First what an editor does on opening, before anything else touches the file.
-    CTarifList periods;
-    ASSERT_TRUE(periods.Load(1, 1)) << recorder.messages.join('\n').toStdString();
+    ASSERT_TRUE(LoadAsAnEditor(import.table)) << recorder.messages.join('\n').toStdString();
     if (!db.OnServer()) {
       EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok");
     }
@@ -167,6 +190,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
 const KilledImport kKilledImports[] = {
     {"Tariffs", "Tarifs", 3, LargeTariffFile},
     {"GlobalGrid", "Tarifs", 10, LargeGlobalGrid},
+    {"GrpFiles", "Grp", 10, ManyGrpFiles},
 };
 
 INSTANTIATE_TEST_SUITE_P(Imports, KilledImportTest, ::testing::ValuesIn(kKilledImports),

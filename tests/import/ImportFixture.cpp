@@ -78,16 +78,14 @@ std::string PeriodText(const std::string& date, long long base, const char* feeL
   return text;
 }
 
-std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
-
-OtherProgram::OtherProgram(const TestDatabase& db, const Holder& holder) {
-  if (holder.sql) {
-    m_file = std::make_unique<RawDatabase>(db.Path());
-    m_file->Exec(holder.sql);
-  } else {
-    m_writer = std::make_unique<CDaoDatabase>();
-    OpenDatabase(*m_writer, Access::Write, db.Name());
+std::string DailyPeriods(const QDate& first, int count) {
+  std::string file = "1\n1\n" + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    const QDate d = first.addDays(i);
+    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
   }
+  return file;
 }
 
-void PrintTo(const Holder& holder, std::ostream* os) { *os << holder.name; }
+std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
+

@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "import/ImportProgress.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
-
 
 class ImportTest : public ::testing::Test {
  protected:
@@ -32,33 +34,6 @@ class ImportTest : public ::testing::Test {
 
   TestDatabase db;
   MessageRecorder recorder;
-};
-
-// The ways another program holds the database while the test runs an
-// import, for parameterized tests. On a file, another program's read
-// transaction ("BEGIN; SELECT …") lets the import read but not write, and so
-// does a reserved lock ("BEGIN IMMEDIATE"). On the server, another Kestrane
-// writer (sql is nullptr) keeps the import's writes out, not its reads.
-struct Holder {
-  const char* name;
-  const char* sql;
-  TestEngine engine;
-};
-void PrintTo(const Holder& holder, std::ostream* os);
-inline constexpr Holder kFileHolders[] = {
-    {"ReadTransaction", "BEGIN; SELECT count(*) FROM Tarifs", TestEngine::File},
-    {"ImmediateTransaction", "BEGIN IMMEDIATE", TestEngine::File}};
-inline constexpr Holder kServerWriter = {"AnotherWriter", nullptr, TestEngine::Server};
-inline std::string HolderName(const ::testing::TestParamInfo<Holder>& holder) { return holder.param.name; }
-
-// Another program holding the database as holder says, until it is destroyed.
-class OtherProgram {
- public:
-  OtherProgram(const TestDatabase& db, const Holder& holder);
-
- private:
-  std::unique_ptr<RawDatabase> m_file;
-  std::unique_ptr<CDaoDatabase> m_writer;
 };
 
 // Records every position an import reports.
@@ -89,5 +64,8 @@ std::string DayLine(long long first);
 // A period of a transfer file: date, seven day lines (day d starts at base +
 // 100 d), and the fee line unless feeLine is nullptr.
 std::string PeriodText(const std::string& date, long long base, const char* feeLine = "");
+// A transfer file for station 1 in city 1 of count periods, one a day from
+// first; period i carries base price i (Monday's first slot).
+std::string DailyPeriods(const QDate& first, int count);
 // The ISO date of today at 00:00, as DateFin is stored.
 std::string TodayIso();

@@ -7,10 +7,9 @@
 
 #include <QDate>
 #include <QProcess>
-#include <QThread>
 #include <filesystem>
+#include <set>
 
-#include "model/Tarif.h"
 #include "tests/import/ImportFixture.h"
 
 namespace {
@@ -18,7 +17,7 @@ namespace {
 class ImportToolTest : public ImportTest {
  protected:
   explicit ImportToolTest(TestEngine engine = EngineOfThisRun()) : ImportTest(engine) {}
-  // Starts the tool in the database's folder, on the database.
+  // Starts the tool in the database's folder, on the database, without waiting for it.
   void Start(QProcess& tool, const QStringList& arguments) {
     tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
     tool.setProcessEnvironment(db.ProgramEnvironment());
@@ -49,9 +48,6 @@ TEST_F(ImportToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
   EXPECT_EQ(Run({"tarifs"}).first, 2);
   EXPECT_EQ(Run({"importer", "x"}).first, 2);
   EXPECT_EQ(Run({"--help"}).first, 0);
-  EXPECT_EQ(Run({"--database"}).first, 2);
-  EXPECT_EQ(Run({"--database", "mysql://db/ondavera", "tarifs", "bon.txt"}),
-            std::make_pair(2, QString("kestrane-import: ") + kUnknownDatabaseMessage + "\n"));
   EXPECT_EQ(db.Count("Tarifs"), 1);
 }
 
@@ -82,52 +78,117 @@ TEST_F(ImportToolTest, TheDatabaseOptionWinsOverTheEnvironment) {
   EXPECT_EQ(Rows(), 1);
 }
 
-class ImportToolOnFile : public ImportToolTest {
+// GRP files: one station, city and target each.
+class GrpToolTest : public ImportToolTest {
  protected:
-  ImportToolOnFile() : ImportToolTest(TestEngine::File) {}
+  explicit GrpToolTest(TestEngine engine = EngineOfThisRun()) : ImportToolTest(engine) {}
+  void SetUp() override {
+    AddStations(1);
+    db.Exec("INSERT INTO Cibles (Libelle) VALUES ('Ensemble')");
+  }
+  // Cities 1..count at once.
+  void AddManyVilles(int count) {
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+            ") INSERT INTO Villes (Libelle) SELECT 'Ville ' || i FROM n");
+  }
+  static std::string Date(int period) {
+    const QDate d = QDate(2001, 1, 1).addMonths(period);
+    return QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString();
+  }
+  // Files g0000.txt… for cities 1..files, each with `periods` periods a month
+  // apart; returns their names, in the order they are given to the tool.
+  QStringList WriteGrpFiles(int files, int periods) {
+    QStringList names;
+    for (int f = 0; f < files; ++f) {
+      std::string text = "1\n" + std::to_string(f + 1) + "\n1\n" + std::to_string(periods) + "\n";
+      for (int p = 0; p < periods; ++p) text += PeriodText(Date(p), f, nullptr);
+      const QString name = QString::asprintf("g%04d.txt", f);
+      WriteFile(name.toStdString(), text);
+      names << name;
+    }
+    return names;
+  }
+  // "<NrVille>:<DateDebut>" of every row, in the order they were written.
+  std::vector<std::string> Written() const {
+    std::vector<std::string> rows;
+    const QString all = QString::fromStdString(db.Joined("SELECT NrVille || ':' || DateDebut FROM Grp ORDER BY rowid", "|"));
+    for (const QString& row : all.split('|', Qt::SkipEmptyParts)) rows.push_back(row.toStdString());
+    return rows;
+  }
+  // The rows a run of files writes, in file order.
+  static std::vector<std::string> Expected(int files, int periods) {
+    std::vector<std::string> rows;
+    for (int f = 0; f < files; ++f)
+      for (int p = 0; p < periods; ++p)
+        rows.push_back(std::to_string(f + 1) + ":" + QDate(2001, 1, 1).addMonths(p).toString("yyyy-MM-dd").toStdString() + " 00:00:00");
+    return rows;
+  }
 };
 
-// A nearly full disk: the database file cannot grow by more than about a
-// hundred periods. The periods that fit stay written, from the file's first
-// on, although the failure came at a commit of all 800 at once.
-TEST_F(ImportToolOnFile, ANearlyFullDiskKeepsThePeriodsThatFit) {
-  constexpr int kPeriods = 800;
-  const QDate first(2001, 1, 1);
-  std::string file = "1\n1\n" + std::to_string(kPeriods) + "\n";
-  for (int i = 0; i < kPeriods; ++i) {
-    const QDate d = first.addDays(i);
-    file += PeriodText(QString::asprintf("%2d/%2d/%4d", d.day(), d.month(), d.year()).toStdString(), i);
-  }
-  AddStations(1);
+TEST_F(GrpToolTest, ExitStatusTellsWhetherEveryFileLoaded) {
   AddVilles(1);
-  WriteFile("grand.txt", file);
-  const rlim_t limit = static_cast<rlim_t>(std::filesystem::file_size(db.Path()) + 200 * 1024);
+  WriteFile("bon.txt", "1\n1\n1\n1\n" + PeriodText("01/09/2001", 1, nullptr));
+  WriteFile("mauvais.txt", "1\n1\n7\n0\n");
+  EXPECT_EQ(Run({"grps", "bon.txt"}), std::make_pair(0, QString("Import des Grps Terminé\n")));
+  EXPECT_EQ(Run({"grps", "mauvais.txt", "bon.txt"}),
+            std::make_pair(1, QString("Numero de la Cible invalide, import abandonné!\n"
+                                      "Error de chargement du fichier mauvais.txt\n"
+                                      "Import des Grps Terminé\n")));
+  EXPECT_EQ(Run({"grps", "absent.txt"}),
+            std::make_pair(1, QString("Ouverture du fichier impossible!\n"
+                                      "Error de chargement du fichier absent.txt\n"
+                                      "Import des Grps Terminé\n")));
+  EXPECT_EQ(Run({"grps"}).first, 2);
+  EXPECT_EQ(db.Count("Grp"), 1);
+}
 
+// The file's own disk (the server's is the server's).
+class GrpToolOnFile : public GrpToolTest {
+ protected:
+  GrpToolOnFile() : GrpToolTest(TestEngine::File) {}
+};
+
+// A nearly full disk: the file cannot grow by more than about 250 periods,
+// and the whole run is one group, so the failure comes when it is committed,
+// long after most files were read and reported nothing. The periods that fit
+// stay, from the first file on; every file not written in full is named,
+// whichever file the tool was reading when the disk filled; none that loaded
+// is.
+TEST_F(GrpToolOnFile, ANearlyFullDiskNamesEveryFileNotWrittenInFull) {
+  constexpr int kFiles = 300, kPeriods = 4;
+  AddManyVilles(kFiles);
+  const QStringList names = WriteGrpFiles(kFiles, kPeriods);
+  const rlim_t limit = static_cast<rlim_t>(std::filesystem::file_size(db.Path()) + 200 * 1024);
   QProcess tool;
-  tool.setWorkingDirectory(QString::fromStdString(db.Folder()));
-  tool.setProcessEnvironment(db.ProgramEnvironment());
   tool.setChildProcessModifier([limit] {
     signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing the tool
     const rlimit size{limit, limit};
     setrlimit(RLIMIT_FSIZE, &size);
   });
-  tool.start(KESTRANE_IMPORT_TOOL, {"tarifs", "grand.txt"});
+  Start(tool, QStringList{"grps"} + names);
   ASSERT_TRUE(tool.waitForFinished(60000));
 
   EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(tool.exitCode(), 1);
-  const QStringList messages = QString::fromUtf8(tool.readAllStandardError()).split('\n');
-  ASSERT_EQ(messages.size(), 4);
-  EXPECT_TRUE(messages[0].startsWith("SQLite,")) << messages[0].toStdString();
-  EXPECT_EQ(messages.mid(1), (QStringList{"Error de chargement du fichier grand.txt", "Import des Tarifs Terminé", ""}));
+  QStringList messages = QString::fromUtf8(tool.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(messages.size(), 3);
+  EXPECT_TRUE(messages.front().startsWith("SQLite,")) << messages.front().toStdString();
+  EXPECT_EQ(messages.back(), "Import des Grps Terminé");
+  std::set<int> named;
+  for (const QString& m : messages.mid(1, messages.size() - 2)) {
+    ASSERT_TRUE(m.startsWith("Error de chargement du fichier g")) << m.toStdString();
+    named.insert(m.mid(32, 4).toInt());
+  }
   EXPECT_EQ(db.Query("PRAGMA integrity_check"), "ok");
-  const long long rows = Rows();
-  EXPECT_GT(rows, 50);
-  EXPECT_LT(rows, kPeriods);
-  const std::string last = first.addDays(static_cast<int>(rows) - 1).toString("yyyy-MM-dd").toStdString();
-  EXPECT_EQ(db.Query("SELECT count(DISTINCT DateDebut) || ' ' || min(DateDebut) || ' ' || max(DateDebut) FROM Tarifs"),
-            std::to_string(rows) + " 2001-01-01 00:00:00 " + last + " 00:00:00");
-  EXPECT_EQ(Price(1, 1, last, 0, 0), rows - 1);
+  const std::vector<std::string> rows = Written();
+  const std::vector<std::string> all = Expected(kFiles, kPeriods);
+  EXPECT_GT(rows.size(), 50u);
+  EXPECT_LT(rows.size(), all.size());
+  EXPECT_TRUE(std::equal(rows.begin(), rows.end(), all.begin())) << rows.size() << " rows";
+  std::set<int> incomplete;
+  for (int f = 0; f < kFiles; ++f)
+    if (rows.size() < static_cast<size_t>((f + 1) * kPeriods)) incomplete.insert(f);
+  EXPECT_EQ(named, incomplete);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // Reading the imported text files: lines as the files end them, and the day
 // lines of a transfer file value by value, whatever their content.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "import/TextLines.h"
@@ -55,6 +62,82 @@ TEST_F(TextLinesTest, ManyLinesAcrossReadsComeBackWhole) {
     content += expected.back() + (i % 3 ? "\r\n" : "\n");
   }
   EXPECT_EQ(Lines(content), expected);
+}
+
+// A pipe hands over what has arrived so far: a read that brings less than
+// asked is not its end, only the writer closing it is.
+TEST_F(TextLinesTest, APipeIsReadToItsEndWhateverPiecesItComesIn) {
+  const std::string path = db.Folder() + "/tube";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string longLine(300000, 'y');
+  const std::vector<std::string> pieces = {"premi", "ère ligne\r\nsec", "onde\n", longLine + "\r\n", "dernière"};
+  // Should the reader stop early, the writer's next write fails instead of
+  // ending the test process.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  std::thread writer([&] {
+    const int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    for (const std::string& piece : pieces) {
+      for (size_t done = 0; done < piece.size();) {
+        const ssize_t n = write(fd, piece.data() + done, piece.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+  });
+  bool opened = false;
+  std::vector<std::string> lines;
+  {
+    CLineReader in;
+    opened = in.Open(CString::FromUtf8(path));
+    std::string_view line;
+    while (opened && in.ReadLine(line)) lines.emplace_back(line);
+  }  // closed, so that a writer left with more to say is not kept waiting
+  if (!opened) {  // the writer still waits for a reader
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) close(fd);
+  }
+  writer.join();
+  sigaction(SIGPIPE, &previous, nullptr);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(lines, (std::vector<std::string>{"première ligne", "seconde", longLine, "dernière"}));
+}
+
+// A file that grows while it is read (another program still writing it) is
+// read up to where it ends when the reading gets there, not where it ended
+// when it was opened.
+TEST_F(TextLinesTest, AFileThatGrowsIsReadToItsEndAsItIsThen) {
+  const auto append = [this](const std::string& text) { std::ofstream(db.Folder() + "/lignes.txt", std::ios::app) << text; };
+  {
+    CLineReader in;
+    ASSERT_TRUE(in.Open(WriteFile("lignes.txt", "a\nb\n")));
+    append("c\nd\n");  // before the first line is read
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (in.ReadLine(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+  }
+  {
+    std::string content;
+    for (int i = 0; i < 60000; ++i) content += std::to_string(i) + "\r\n";  // several reads long
+    CLineReader in;
+    ASSERT_TRUE(in.Open(WriteFile("lignes.txt", content)));
+    std::string_view line;
+    ASSERT_TRUE(in.ReadLine(line));
+    EXPECT_EQ(line, "0");
+    append("fin\n");  // while it is read
+    int count = 1;
+    std::string last;
+    while (in.ReadLine(line)) {
+      ++count;
+      last = line;
+    }
+    EXPECT_EQ(count, 60001);
+    EXPECT_EQ(last, "fin");
+  }
 }
 
 // The rule ReadDayLine keeps, as plainly as it can be written.

@@ -8,6 +8,7 @@
 #include "model/BatchWriter.h"
 #include "model/Cible.h"
 #include "model/Format.h"
+#include "model/Grp.h"
 #include "model/Remise.h"
 #include "model/InfoStationVille.h"
 #include "model/Station.h"
@@ -81,6 +82,65 @@ bool AddDemoTariffs(const CDatabaseName& database, const std::vector<std::int32_
   return tarifs.Finish();
 }
 
+// Share of the breakfast audience for each half hour: the morning show
+// (07:00-09:00) draws the most listeners, the evening drive (17:00-19:00) is
+// a shoulder, and the night, up to 05:00 the next morning, is low.
+double AudienceShare(int slot) {
+  const int hour = 5 + slot / 2;  // runs past midnight: 24 is 00:00
+  if (hour < 6) return 0.12;
+  if (hour < 7) return 0.50;
+  if (hour < 9) return 1.00;
+  if (hour < 12) return 0.62;
+  if (hour < 14) return 0.48;
+  if (hour < 17) return 0.38;
+  if (hour < 19) return 0.66;
+  if (hour < 21) return 0.30;
+  if (hour < 24) return 0.14;
+  return 0.05;
+}
+
+// Weekend mornings start later and lower: Saturday at 80 %, Sunday at 70 %.
+double AudienceDayShare(int day) { return day == 5 ? 0.80 : day == 6 ? 0.70 : 1.0; }
+
+// A week of GRP values (hundredths of a rating point) around a breakfast peak.
+CSemaine<std::uint16_t> DemoGrpWeek(double breakfastGrp) {
+  CSemaine<std::uint16_t> week;
+  for (int d = 0; d < kDays; ++d)
+    for (int s = 0; s < kSlots; ++s)
+      week[static_cast<size_t>(d)][s] =
+          static_cast<std::uint16_t>(std::lround(breakfastGrp * AudienceShare(s) * AudienceDayShare(d)));
+  return week;
+}
+
+// GRP periods of each station in the tariff cities for every target: the
+// audience falls with the city's rank and the station's reach, and each
+// target is a share of the whole population (the first target). The peak
+// stays far below the editor's limit of 32768.
+bool AddDemoGrps(const CDatabaseName& database, const std::vector<std::int32_t>& stations,
+                 const std::vector<std::int32_t>& cities, const std::vector<std::int32_t>& targets) {
+  const COleDateTime starts[] = {COleDateTime(2024, 1, 8), COleDateTime(2024, 9, 2)};
+  const double stationReach[] = {1.0, 0.75, 0.55};
+  const double targetShare[] = {1.0, 0.42, 0.36, 0.28, 0.22};
+  CGrpWriter grps(database);
+  for (size_t st = 0; st < stations.size(); ++st) {
+    for (size_t c = 0; c < cities.size(); ++c) {
+      for (size_t t = 0; t < targets.size(); ++t) {
+        const double peak = 1500.0 * (1.0 - 0.05 * static_cast<double>(c)) * stationReach[st % 3] * targetShare[t % 5];
+        for (size_t p = 0; p < std::size(starts); ++p) {
+          CGrp g;
+          g.NrStation = stations[st];
+          g.NrVille = cities[c];
+          g.NrCible = targets[t];
+          g.DateDebut = starts[p];
+          g.Grille = DemoGrpWeek(peak * (p == 0 ? 1.0 : 1.06));  // the autumn survey found a few more listeners
+          if (!grps.Write(g)) return false;
+        }
+      }
+    }
+  }
+  return grps.Finish();
+}
+
 // Format lists of every demo station: the 30-second spot is the base price,
 // shorter ones cost less, longer ones more; a station that sells its
 // shorter spots dearer gets a second list from January 2025.
@@ -145,9 +205,9 @@ bool AddNamed(const CDatabaseName& database, const std::vector<const char*>& nam
   return writer.Finish();
 }
 
-// The communes as cities. The tariffs go to the largest ones and to the city
-// whose name sorts first: the editors open on it, so the tariff editor opens
-// on something to look at.
+// The communes as cities. The tariffs and GRP figures go to the largest ones
+// and to the city whose name sorts first: the editors open on it, so the
+// tariff and GRP editors open on something to look at.
 // The contacts go to the two largest cities and to the first by name.
 bool AddDemoCities(const CDatabaseName& database, const std::vector<Commune>& communes,
                    std::vector<std::int32_t>& tariffCities, std::vector<CVille>& contactCities) {
@@ -212,11 +272,12 @@ bool AddDemoContacts(const CDatabaseName& database, const std::vector<std::int32
 }  // namespace
 
 bool FillDemoDatabase(const CDatabaseName& database, const std::vector<Commune>& communes) {
-  std::vector<std::int32_t> stations, tariffCities;
+  std::vector<std::int32_t> stations, targets, tariffCities;
   std::vector<CVille> contactCities;
   return AddNamed<CStationRows>(database, {std::begin(kStations), std::end(kStations)}, &stations) &&
-         AddNamed<CCibleRows>(database, {std::begin(kTargets), std::end(kTargets)}, nullptr) &&
+         AddNamed<CCibleRows>(database, {std::begin(kTargets), std::end(kTargets)}, &targets) &&
          AddDemoCities(database, communes, tariffCities, contactCities) &&
-         AddDemoTariffs(database, stations, tariffCities) && AddDemoFormats(database, stations) &&
-         AddDemoDiscounts(database) && AddDemoContacts(database, stations, contactCities);
+         AddDemoTariffs(database, stations, tariffCities) && AddDemoGrps(database, stations, tariffCities, targets) &&
+         AddDemoFormats(database, stations) && AddDemoDiscounts(database) &&
+         AddDemoContacts(database, stations, contactCities);
 }

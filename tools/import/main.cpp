@@ -1,6 +1,7 @@
-// kestrane-import: the tariff imports of the window program, for batch use.
+// kestrane-import: the imports of the window program, for batch use.
 //
 //   kestrane-import tarifs FILE...        tariff transfer files
+//   kestrane-import grps FILE...          GRP files
 //   kestrane-import grille-euro FILE.csv  global Euro tariff grid
 //
 // The database is "ondavera.mdb" in the current directory, or the one that
@@ -28,20 +29,22 @@ constexpr int kUsage = 2;
 int Usage(std::FILE* out) {
   std::fputs(
       "Usage : kestrane-import tarifs FICHIER...\n"
+      "        kestrane-import grps FICHIER...\n"
       "        kestrane-import grille-euro FICHIER.csv\n"
       "        kestrane-import --help | --version\n"
       "Importe dans ondavera.mdb (dossier courant) des fichiers de transfert de tarifs,\n"
-      "ou une grille tarifaire globale en euros (CSV), convertie d'abord en un fichier\n"
-      "de transfert .txt à côté du CSV. Les messages et l'avancement s'affichent sur la\n"
-      "sortie d'erreur. Code de retour : 0 si tout est chargé, 1 si un fichier a échoué,\n"
-      "2 si la commande est mal formée.\n\n"
+      "des fichiers de GRP, ou une grille tarifaire globale en euros (CSV), convertie\n"
+      "d'abord en un fichier de transfert .txt à côté du CSV. Les messages et l'avancement\n"
+      "s'affichent sur la sortie d'erreur. Code de retour : 0 si tout est chargé, 1 si un\n"
+      "fichier a échoué, 2 si la commande est mal formée.\n\n"
       "Usage: kestrane-import tarifs FILE...\n"
+      "       kestrane-import grps FILE...\n"
       "       kestrane-import grille-euro FILE.csv\n"
       "       kestrane-import --help | --version\n"
-      "Imports tariff transfer files, or a global Euro tariff grid (CSV, first converted\n"
-      "into a .txt transfer file beside it), into ondavera.mdb in the current directory.\n"
-      "Messages and progress go to stderr. Exit status: 0 when every file loaded, 1 when\n"
-      "a file failed, 2 on a usage error.\n",
+      "Imports tariff transfer files, GRP files, or a global Euro tariff grid (CSV, first\n"
+      "converted into a .txt transfer file beside it) into ondavera.mdb in the current\n"
+      "directory. Messages and progress go to stderr. Exit status: 0 when every file\n"
+      "loaded, 1 when a file failed, 2 on a usage error.\n",
       out);
   std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? kLoaded : kUsage;
@@ -67,11 +70,12 @@ int main(int argc, char** argv) {
   }
   if (argc < 3) return Usage(stderr);
   const char* command = argv[1];
-  if (std::strcmp(command, "tarifs") == 0) {
+  const bool tarifs = std::strcmp(command, "tarifs") == 0;
+  if (tarifs || std::strcmp(command, "grps") == 0) {
     std::vector<CString> paths;
     for (int i = 2; i < argc; ++i) paths.push_back(PathArgument(argv[i]));
     CStderrProgress output;  // no progress here, but the same message lines
-    return ImportTariffFiles(paths) ? kLoaded : kFailed;
+    return (tarifs ? ImportTariffFiles(paths) : ImportGrpFiles(paths)) ? kLoaded : kFailed;
   }
   if (std::strcmp(command, "grille-euro") == 0 && argc == 3) {
     CStderrProgress progress;

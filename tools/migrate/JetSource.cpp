@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/DatabaseFile.h"
+
 namespace migrate {
 
 namespace {
@@ -43,9 +45,7 @@ void CheckJet4File(const std::string& path) {
   const int readError = errno;
   ::close(fd);
   if (got < 0) throw MigrationError("Impossible de lire " + Quoted(path) + " : " + Reason(readError) + ".");
-  static constexpr unsigned char kSignature[] = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a',
-                                                 'r',  'd',  ' ',  'J',  'e', 't', ' ', 'D', 'B', 0x00};
-  if (static_cast<size_t>(got) < sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0)
+  if (static_cast<size_t>(got) < sizeof head || !HasJetSignature(head, sizeof head))
     throw MigrationError(Quoted(path) + " n'est pas une base Jet : kestrane-migrate lit les bases de tarifs au format Jet 4 (.mdb).");
   if (head[0x14] != MDB_VER_JET4)
     throw MigrationError(Quoted(path) + " est une base Jet d'une autre version que Jet 4 ; kestrane-migrate ne lit que Jet 4.");

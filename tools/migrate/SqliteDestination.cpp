@@ -12,6 +12,7 @@
 
 #include "db/Schema.h"
 #include "platform/CDao.h"
+#include "platform/DatabaseFile.h"
 
 namespace migrate {
 
@@ -88,7 +89,7 @@ class SqliteFileDestination : public Destination {
  private:
   Database Open(int flags) const {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(m_temporary.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(PlainFileName(m_temporary).c_str(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) Fail(db.get(), rc);
     return db;

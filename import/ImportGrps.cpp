@@ -1,0 +1,88 @@
+#include "import/ImportGrps.h"
+
+#include "import/ImportMessages.h"
+#include "import/PeriodLines.h"
+#include "import/TextLines.h"
+
+bool CImportGrps::WriteGrp(const CGrp& grp) {
+  if (!m_writer.Write(grp)) return false;
+  ++m_rowsWritten;
+  return true;
+}
+
+bool CImportGrps::Finish() {
+  const bool ok = m_writer.Commit();
+  SettleFiles(/*writerClosed=*/true);
+  return ok;
+}
+
+std::vector<CString> CImportGrps::TakeUnwrittenFiles() {
+  std::vector<CString> files;
+  files.swap(m_unwritten);
+  return files;
+}
+
+bool CImportGrps::ImportGrpFile(const CString& path) {
+  const std::uint64_t start = m_rowsWritten;
+  bool loaded = false;
+  {
+    CImportWriter<CGrpRows>::CImportRun run(m_writer);
+    loaded = ReadGrpFile(path);
+  }
+  // Every way a file fails ends with the writer closed: its own rows before
+  // the failure are committed, and so is whatever earlier files left pending.
+  if (loaded && m_rowsWritten > start) m_pending.push_back({path, m_rowsWritten});
+  SettleFiles(/*writerClosed=*/!loaded);
+  return loaded;
+}
+
+void CImportGrps::SettleFiles(bool writerClosed) {
+  const std::uint64_t committed = m_writer.RowsCommitted();
+  while (!m_pending.empty() && m_pending.front().end <= committed) m_pending.pop_front();
+  if (!writerClosed) return;
+  for (const CPendingFile& file : m_pending) m_unwritten.push_back(file.path);
+  m_pending.clear();
+  // Rows lost with a failed group are no longer counted: the next row
+  // written is the next one committed.
+  m_rowsWritten = committed;
+}
+
+bool CImportGrps::ReadGrpFile(const CString& path) {
+  CLineReader in;
+  if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
+  std::string_view line;
+  CGrp& grp = m_record;
+  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  grp.NrStation = AtoiText(line);
+  switch (m_known.FindStation(grp.NrStation)) {
+    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
+    case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
+    case Lookup::Found: break;
+  }
+  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  grp.NrVille = AtoiText(line);
+  switch (m_known.FindVille(grp.NrVille)) {
+    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
+    case Lookup::Missing: return m_writer.Fail(import_msg::kBadVille);  // without the number, unlike the tariffs
+    case Lookup::Found: break;
+  }
+  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  grp.NrCible = AtoiText(line);
+  // A target list that cannot be loaded has shown its error and holds no
+  // target: the file then fails here, with the target's message.
+  if (m_known.FindCible(grp.NrCible) != Lookup::Found) return m_writer.Fail(import_msg::kBadCible);
+  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  const std::int32_t count = AtoiText(line);
+  return ReadPeriods(in, grp, count);
+}
+
+// One record serves every period of the file: its start date and all its
+// 7 × 48 values are overwritten; station, city and target stay.
+bool CImportGrps::ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count) {
+  for (std::int32_t period = 0; period < count; ++period) {
+    const PeriodRead read = ReadPeriodWeek(in, grp.DateDebut, grp.Grille);
+    if (read != PeriodRead::Ok) return m_writer.Fail(PeriodReadMessage(read));
+    if (!WriteGrp(grp)) return false;  // the writer has shown the error and released the file
+  }
+  return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Loading GRP files into table Grp.
+//
+// A GRP file holds the periods of one station, city and audience target:
+//   station number / city number / target number / N, the number of periods
+//   then per period: empty lines (skipped), the start date, and seven day
+//   lines of 48 tab-separated values (Monday first, slot 0 = 05:00).
+// There is no fee line: the next period's date may follow the seventh day
+// line directly. Each value is stored as its low 16 bits.
+//
+// A GRP import usually comes as many files, one per station, city and
+// target — thousands at a time. One importer serves a whole run of files:
+// - the station, city and target lists are read once, at the first file that
+//   needs them (before anything is written: the writer holds the file
+//   exclusively from its first row on, so nothing could read them after);
+// - the periods of every file go through one connection, committed in groups
+//   in file order, so a process killed at any moment leaves a prefix of the
+//   periods in the order the files were given;
+// - a file that fails commits what was written before its failure, shows its
+//   message and releases the database; the next file goes on.
+// A file that ImportGrpFile reported loaded is therefore only on disk once
+// a later commit took it. Should that commit fail (a full disk), the writer
+// keeps the rows before the failing one and the file's periods after it are
+// lost: UnwrittenFiles then names that file, so that nobody is told it loaded.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "import/ImportWriter.h"
+#include "import/KnownNumbers.h"
+#include "model/Grp.h"
+
+class CLineReader;
+
+class CImportGrps {
+ public:
+  // One GRP file. True when all its periods are written (or it has none);
+  // false after a failure whose message has been shown, once everything
+  // written before it was committed.
+  bool ImportGrpFile(const CString& path);
+  // Replaces the row with the same station, city, target and start date, or
+  // adds one. Inside an import it writes through the import's connection;
+  // called on its own it commits at once. False after a database error,
+  // which it has shown.
+  bool WriteGrp(const CGrp& grp);
+  // Commits what the files imported so far wrote and releases the database.
+  // False after a database error, which it has shown.
+  bool Finish();
+  // The files ImportGrpFile reported loaded whose periods did not all reach
+  // the disk, in file order, each given once.
+  std::vector<CString> TakeUnwrittenFiles();
+
+ private:
+  bool ReadGrpFile(const CString& path);
+  bool ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count);
+  // Sorts the files waiting for a commit into written and unwritten; with
+  // writerClosed, whatever is not committed now never will be.
+  void SettleFiles(bool writerClosed);
+
+  struct CPendingFile {
+    CString path;
+    std::uint64_t end;  // how many rows the import had written at the end of the file
+  };
+
+  CKnownNumbers m_known;
+  // The record every period of the run is read into. Each file sets its
+  // station, city and target, and each period its start date and every one
+  // of its 7 × 48 values, so nothing of an earlier file can reach a row; it
+  // is made once because a new record asks the clock for today's date, which
+  // costs more than reading a small file.
+  CGrp m_record;
+  CImportWriter<CGrpRows> m_writer;
+  std::uint64_t m_rowsWritten = 0;  // rows the writer accepted and may still commit
+  std::deque<CPendingFile> m_pending;
+  std::vector<CString> m_unwritten;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The messages the file imports share, in the words our users know them by
+// (typos included: they search their notes for them).
+
+#include "platform/CString.h"
+
+namespace import_msg {
+
+inline constexpr const char* kCannotOpen = "Ouverture du fichier impossible!";
+inline constexpr const char* kEndOfFile = "Invalid fin du fichier!";
+inline constexpr const char* kBadDate = "Date invalide, import abandonné!";
+inline constexpr const char* kBadStation = "Numero de la station invalide, import abandonné!";
+inline constexpr const char* kBadVille = "Numero de la Ville invalide, import abandonné!";
+inline constexpr const char* kBadCible = "Numero de la Cible invalide, import abandonné!";
+
+// Shown by a file command after each file that failed, with its full path.
+inline CString FileFailed(const CString& path) {
+  return CString::Formatted("Error de chargement du fichier %s", path.c_str());
+}
+
+}  // namespace import_msg

@@ -1,0 +1,57 @@
+#pragma once
+// The writer a file import writes its periods through, and the rule that
+// goes with it: a failure's message is shown only once everything written
+// before the failure is committed and the file released, so the user who
+// reads it can trust the database (and another program can use it) while
+// the message is on screen.
+//
+// Within an import (a CImportRun in scope) rows are committed in groups by
+// the batch writer; a row written outside one is committed at once.
+
+#include <cstdint>
+
+#include "model/BatchWriter.h"
+#include "platform/Message.h"
+
+template <class TRows>
+class CImportWriter {
+ public:
+  using TRecord = typename TRows::Record;
+
+  // Marks the length of one import, whatever way it ends.
+  class CImportRun {
+   public:
+    explicit CImportRun(CImportWriter& writer) : m_writer(writer) { m_writer.m_importing = true; }
+    ~CImportRun() { m_writer.m_importing = false; }
+    CImportRun(const CImportRun&) = delete;
+    CImportRun& operator=(const CImportRun&) = delete;
+
+   private:
+    CImportWriter& m_writer;
+  };
+
+  // Replace-or-add of one row; false after a database error, which has been
+  // shown once the rows before it were committed.
+  bool Write(const TRecord& record) {
+    if (!m_writer.Write(record)) return false;
+    return m_importing || m_writer.Finish();
+  }
+  // Commits and releases the file; false after a database error (shown).
+  bool Commit() { return m_writer.Finish(); }
+  // Commits what was written, then shows the message; always false.
+  bool Fail(const CString& message) {
+    Commit();
+    ShowMessage(message);
+    return false;
+  }
+  // Commits what was written after a failure whose message is already shown.
+  bool StopAfterShownError() {
+    Commit();
+    return false;
+  }
+  std::uint64_t RowsCommitted() const { return m_writer.RowsCommitted(); }
+
+ private:
+  CBatchWriter<TRows> m_writer;
+  bool m_importing = false;
+};

@@ -1,0 +1,418 @@
+#pragma once
+// The period editors — tariffs (dialog 135) and GRP (dialog 138) — share one
+// screen and one way of working, written here once: for a key chosen in the
+// drop-downs (station and city, and the target for GRP), the user pages
+// through the key's periods in order of start date, looks at one day of a
+// period at a time as 48 half-hour values, and adds, modifies or deletes
+// periods. Every change is written at once ("Mémoriser", the period's
+// "Supprimer"); OK only closes.
+//
+// Modes: browse; modify ("Modifier") and add ("Ajouter"), which work on the
+// edited period, a copy kept for the dialog's whole life. It is never reset,
+// so a new period starts from the grid last edited in this dialog.
+//
+// The week grid's context menu (right click on the day area, the menu key or
+// Shift+F10 there) offers "Aperçu de la semaine": the whole week of the
+// period on display at a glance (ui/WeekOverview.h).
+//
+// An editor adds only what is its own, through the hooks below: the tariff
+// editor its fee, the GRP editor its target drop-down; and the range of a
+// slot value, given at construction.
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+#include <cstdint>
+
+#include "model/Station.h"
+#include "model/Ville.h"
+#include "platform/Message.h"
+#include "platform/ui/CDialog.h"
+#include "ui/DatedListPager.h"
+#include "ui/KeyChooser.h"
+#include "ui/VanishedEntry.h"
+#include "ui/WeekGridScreen.h"
+#include "ui/WeekOverview.h"
+
+// TList: the store of the periods of one key (CTarifList, CGrpList); TValue:
+// the grid's value type (32-bit prices, 16-bit GRP values).
+template <class TList, class TValue>
+class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
+ public:
+  using TRecord = typename TList::TRecord;
+
+ protected:
+  CPeriodEditor(int templateId, std::uint32_t maxValue, QWidget* parent)
+      : CDialog(templateId, parent), m_grid(*this, maxValue), m_pager(m_current, [this] { return m_periods.GetSize(); }) {}
+
+  // Binds the controls every period editor has, from the ids TIds names;
+  // an editor's BindControls calls it before binding its own.
+  template <class TIds>
+  void BindPeriodControls() {
+    m_grid.template Bind<TIds>(*this);
+    m_pager.template Bind<TIds>(*this);
+    m_villeChooser.Bind(Control<QComboBox>(TIds::IDC_VILLE));
+    m_stationChooser.Bind(Control<QComboBox>(TIds::IDC_STATION));
+    m_debutPicker = Control<QDateEdit>(TIds::IDC_DEBUT);
+    m_ajouter = Control<QPushButton>(TIds::IDC_AJOUTER);
+    m_modifier = Control<QPushButton>(TIds::IDC_MODIFIER);
+    m_supprimerPeriode = Control<QPushButton>(TIds::IDC_SUPPRIMER_PERIODE);
+    m_memoriser = Control<QPushButton>(TIds::IDC_MEMORISER);
+    m_ok = Control<QPushButton>(IDOK);
+    m_annuler = Control<QPushButton>(IDCANCEL);
+  }
+
+  // --- What an editor adds ---------------------------------------------
+  // Loads the editor's own reference lists, after the stations and cities;
+  // false (its message shown) ends the dialog.
+  virtual bool LoadOwnLists() { return true; }
+  // Fills the editor's own drop-downs (the dialog is filling its controls),
+  // makes their first entry current and watches them (WatchChooser).
+  virtual void SetUpOwnChoosers() {}
+  // Loads m_periods for the current key.
+  virtual void LoadPeriodList() = 0;
+  // Sets in a new period what the editor keeps beyond its start date,
+  // station and city.
+  virtual void StartNewPeriod(TRecord& /*edited*/, const COleDateTime& /*now*/) {}
+  // The editor's own fields: exchanged after the grid, shown from the
+  // source period (nullptr: a key without periods in browse mode), taken
+  // into the edited period, enabled while editing.
+  virtual void ExchangeOwnFields(CDataExchange* /*pDX*/) {}
+  virtual void ShowOwnFields(const TRecord* /*source*/) {}
+  virtual void TakeOwnFields(TRecord& /*edited*/) {}
+  virtual void EnableOwnFields(bool /*editing*/) {}
+  // The names of the key's other parts (the target), for the overview's subtitle.
+  virtual QStringList OwnKeyNames() const { return {}; }
+
+  // A new choice in the drop-down of one part of the key makes its number
+  // current and loads that key's periods, dropping an edit in progress.
+  void WatchChooser(CKeyChooser& chooser, std::int32_t& number) {
+    connect(chooser.Combo(), &QComboBox::currentIndexChanged, this, [this, &chooser, &number](int index) {
+      if (IsFilling()) return;
+      const std::optional<std::int32_t> chosen = chooser.NumberAt(index);
+      if (!chosen) return;
+      number = *chosen;
+      LoadPeriods();
+    });
+  }
+
+  // Without a station or a city there is no key to show a period for: the
+  // dialog ends before it appears.
+  bool OnInitDialog() override {
+    if (!m_stations.Load() || m_stations.GetSize() == 0) {
+      ShowMessage("Il faut créer au moins une Station");
+      EndDialog(0);
+      return false;
+    }
+    if (!m_villes.Load() || m_villes.GetSize() == 0) {
+      ShowMessage("Il faut créer au moins une Ville");
+      EndDialog(0);
+      return false;
+    }
+    if (!LoadOwnLists()) {
+      EndDialog(0);
+      return false;
+    }
+
+    m_grid.Attach();
+    m_pager.Attach([this] {
+      Show();
+      EnableControls();
+    });
+    OnClicked(m_modifier, &CPeriodEditor::OnModifier);
+    OnClicked(m_ajouter, &CPeriodEditor::OnAjouter);
+    OnClicked(m_memoriser, &CPeriodEditor::OnMemoriser);
+    OnClicked(m_supprimerPeriode, &CPeriodEditor::OnSupprimerPeriode);
+    AttachOverview();
+
+    Filling([this] {
+      m_villeChooser.Fill(m_villes);
+      m_stationChooser.Fill(m_stations);
+      SetUpOwnChoosers();
+    });
+    WatchChooser(m_villeChooser, m_nrVille);
+    WatchChooser(m_stationChooser, m_nrStation);
+    m_nrStation = m_stations[0].NrUnique;
+    m_nrVille = m_villes[0].NrUnique;
+    LoadPeriods();
+    return true;
+  }
+
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_DateTimeCtrl(pDX, m_debutPicker, m_screenDate);
+    m_grid.Exchange(pDX);
+    ExchangeOwnFields(pDX);
+  }
+
+  // "Annuler" abandons the edit (the edited period keeps what was typed);
+  // in browse mode it closes.
+  void OnCancel() override {
+    if (!IsEditing()) {
+      CDialog::OnCancel();
+      return;
+    }
+    m_modifying = false;
+    m_adding = false;
+    Show();
+    EnableControls();
+  }
+
+  // OK (button or Enter) closes from browse mode only, and only when every
+  // screen value passes its check, even though the fields are disabled: a
+  // stored value beyond the editor's range keeps the dialog open.
+  void OnOK() override {
+    if (IsEditing()) return;
+    CDialog::OnOK();
+  }
+
+  // The week grid's context menu, from the mouse or the keyboard, anywhere
+  // in the day area (its disabled slots included: the dialog sees their
+  // events first).
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ContextMenu || event->type() == QEvent::KeyPress) {
+      auto* control = qobject_cast<QWidget*>(watched);
+      if (control && InDayArea(control)) {
+        if (event->type() == QEvent::ContextMenu) {
+          ShowGridMenu(control, static_cast<QContextMenuEvent*>(event)->globalPos());
+          return true;
+        }
+        if (IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+          ShowGridMenu(control, control->mapToGlobal(KeyboardMenuPoint(control)));
+          return true;
+        }
+      }
+    }
+    return CDialog::eventFilter(watched, event);
+  }
+
+  CStationList m_stations;
+  CVilleList m_villes;
+  std::int32_t m_nrStation = 0;
+  std::int32_t m_nrVille = 0;
+  TList m_periods;
+  int m_current = -1;  // index in m_periods, -1 for none
+  bool m_modifying = false;
+  bool m_adding = false;
+  TRecord m_edited;
+
+ private:
+  // CWeekGridHost
+  bool IsEditing() const override { return m_modifying || m_adding; }
+  void ShowScreen() override { Show(); }
+  CSemaine<TValue>& EditedWeek() override { return m_edited.Grille; }
+
+  // Only the current day comes from the screen; the other six days keep
+  // what the edited period holds.
+  bool TakeScreen() override {
+    if (!IsEditing()) return true;
+    if (!UpdateData(true)) return false;
+    m_edited.DateDebut = m_screenDate;
+    m_grid.TakeDay(m_edited.Grille);
+    TakeOwnFields(m_edited);
+    return true;
+  }
+
+  // A new key drops any edit in progress without a question.
+  void LoadPeriods() {
+    m_modifying = false;
+    m_adding = false;
+    LoadPeriodList();  // after a failure, the periods read before it
+    m_current = m_periods.GetSize() > 0 ? 0 : -1;
+    m_grid.SelectDay(0);
+    Show();
+    EnableControls();
+  }
+
+  // The edited period while editing, else the current one; a key without
+  // periods shows today and an empty day.
+  void Show() {
+    const TRecord* source = IsEditing() ? &m_edited : m_current >= 0 ? &m_periods[m_current] : nullptr;
+    if (source) {
+      m_screenDate = source->DateDebut;
+      m_grid.ShowDay(source->Grille);
+    } else {
+      m_screenDate = COleDateTime::GetCurrentTime();
+      m_grid.ShowZeros();
+    }
+    ShowOwnFields(source);
+    UpdateData(false);
+  }
+
+  void EnableControls() {
+    const bool editing = IsEditing();
+    const bool browsing = !editing;
+    const bool onPeriod = m_current >= 0;
+    m_debutPicker->setEnabled(editing);
+    m_grid.Enable(editing || onPeriod, editing);
+    EnableOwnFields(editing);
+    m_supprimerPeriode->setEnabled(m_modifying || (browsing && onPeriod));
+    m_modifier->setEnabled(browsing && onPeriod);
+    m_pager.Enable(browsing);
+    m_ajouter->setEnabled(browsing);
+    m_memoriser->setEnabled(editing);
+    m_ok->setEnabled(browsing);
+    m_annuler->setEnabled(editing);
+    m_overview->setEnabled(editing || onPeriod);
+  }
+
+  void OnModifier() {
+    if (m_current < 0 || IsEditing()) return;
+    m_modifying = true;
+    m_edited = m_periods[m_current];
+    Show();
+    EnableControls();
+  }
+
+  // The new period keeps the grid the edited period last held; only its key
+  // and dates are set. The current period stays, for "Annuler".
+  void OnAjouter() {
+    if (IsEditing()) return;
+    m_adding = true;
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    m_edited.DateDebut = now;
+    m_edited.NrStation = m_nrStation;
+    m_edited.NrVille = m_nrVille;
+    StartNewPeriod(m_edited, now);
+    m_grid.SelectDay(0);
+    Show();
+    EnableControls();
+  }
+
+  // Writes the edit. A failed check or a failed write keeps the mode; the
+  // screen is not shown again, so it keeps the values just written.
+  void OnMemoriser() {
+    if (m_modifying) {
+      if (!TakeScreen()) return;
+      if (m_periods.Modify(m_edited, m_current)) {
+        // The store succeeds without writing when another program deleted
+        // the row meanwhile; saying so, and staying in modify mode, keeps the
+        // user from believing the values were saved.
+        if (m_periods.LastChangeFoundRow())
+          m_modifying = false;
+        else
+          ShowMessage(VanishedEntryMessage("Cette période"));
+      }
+    } else if (m_adding) {
+      if (!TakeScreen()) return;
+      if (m_periods.Add(m_edited)) {
+        m_adding = false;
+        m_current = m_periods.GetSize() - 1;  // added periods stand last until the next load
+      }
+    }
+    EnableControls();
+  }
+
+  // Deletes at once, without confirmation, and only from browse mode.
+  void OnSupprimerPeriode() {
+    if (IsEditing() || m_current < 0) return;
+    if (!m_periods.Delete(m_current)) return;
+    if (m_current > 0)
+      --m_current;
+    else if (m_periods.GetSize() == 0)
+      m_current = -1;
+    m_grid.SelectDay(0);
+    Show();
+    EnableControls();
+  }
+
+  // --- The week overview --------------------------------------------------
+
+  void AttachOverview() {
+    m_overview = new QAction(QStringLiteral("Aperçu de la semaine"), this);
+    connect(m_overview, &QAction::triggered, this, [this] { OnApercuSemaine(); });
+    // The day area is the frame around the grid, or the grid alone.
+    m_dayArea = m_grid.Area();
+    for (const QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+      if (frame->geometry().contains(m_dayArea)) m_dayArea = frame->geometry();
+  }
+
+  bool InDayArea(const QWidget* control) const {
+    return control->parentWidget() == this && m_dayArea.contains(control->geometry().center());
+  }
+
+  static bool IsMenuKey(const QKeyEvent& key) {
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+  }
+
+  // From the keyboard the menu opens at the text cursor of a slot, or in the
+  // middle of another control.
+  static QPoint KeyboardMenuPoint(const QWidget* control) {
+    if (qobject_cast<const QLineEdit*>(control)) return control->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    return control->rect().center();
+  }
+
+  // On a slot being edited, the field's own menu (copy, paste…) with the
+  // overview added at its end; elsewhere in the day area, the overview alone.
+  void ShowGridMenu(QWidget* control, QPoint globalPos) {
+    QMenu* menu = nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (edit && edit->isEnabled()) {
+      menu = edit->createStandardContextMenu();
+      menu->addSeparator();
+      menu->addAction(m_overview);
+    } else {
+      menu = new QMenu(this);
+      menu->addAction(m_overview);
+      if (m_overview->isEnabled()) menu->setActiveAction(m_overview);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+  }
+
+  // The period on display: while editing, the edited period with the day on
+  // screen as typed when every value of it passes its check (otherwise as
+  // last taken: a refused value is never shown as the period's), and the
+  // start date on screen; in browse mode, the current period as stored.
+  // The overview has a copy: it changes nothing here.
+  void OnApercuSemaine() {
+    if (!IsEditing() && m_current < 0) return;
+    CSemaine<TValue> week;
+    QDate start;
+    QString note;
+    if (IsEditing()) {
+      week = m_edited.Grille;
+      if (!m_grid.PeekDay(week))
+        note = QStringLiteral("\nLe jour à l'écran contient une valeur refusée : l'aperçu le montre sans la saisie en cours.");
+      start = m_debutPicker->date();
+    } else {
+      const TRecord& period = m_periods[m_current];
+      week = period.Grille;
+      start = QDate(period.DateDebut.GetYear(), period.DateDebut.GetMonth(), period.DateDebut.GetDay());
+    }
+    QStringList names = {m_stationChooser.CurrentName(), m_villeChooser.CurrentName()};
+    names += OwnKeyNames();
+    const QString subtitle = names.join(QStringLiteral(" — ")) + QStringLiteral(" — Début : ") +
+                             start.toString(QStringLiteral("dd/MM/yyyy")) + note;
+    auto* overview = new CWeekOverviewDlg(WeekValuesOf(week), subtitle, this);
+    overview->setAttribute(Qt::WA_DeleteOnClose);
+    overview->open();
+  }
+
+  // Screen values other than the slots (which the grid holds) and the
+  // editor's own fields.
+  COleDateTime m_screenDate;
+
+  CWeekGridScreen<TValue> m_grid;
+  CDatedListPager m_pager;
+  CKeyChooser m_villeChooser;
+  CKeyChooser m_stationChooser;
+  QAction* m_overview = nullptr;
+  QRect m_dayArea;
+
+  // Controls other than the grid's, the pager's and the choosers', bound once.
+  QDateEdit* m_debutPicker = nullptr;
+  QPushButton* m_ajouter = nullptr;
+  QPushButton* m_modifier = nullptr;
+  QPushButton* m_supprimerPeriode = nullptr;
+  QPushButton* m_memoriser = nullptr;
+  QPushButton* m_ok = nullptr;
+  QPushButton* m_annuler = nullptr;
+};

@@ -213,15 +213,23 @@ class CSqliteConnection final : public CDbConnection {
 // The file's column types. Text is UTF-8 and dates are ISO-8601 text
 // "YYYY-MM-DD HH:MM:SS", so any SQLite tool reads them; the numbered key is
 // AUTOINCREMENT, so a deleted number is never given again.
+// Names built by appending: "\"" + std::string(…) draws a false -Wrestrict from g++ 12.
+std::string QuotedName(const char* name) {
+  std::string quoted = "\"";
+  quoted += name;
+  quoted += '"';
+  return quoted;
+}
+
 std::string ColumnDefinition(const CDbColumn& column) {
-  std::string definition = "\"" + std::string(column.name) + "\" ";
+  std::string definition = QuotedName(column.name);
   switch (column.type) {
-    case CDbColumnType::NumberedKey: return definition + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    case CDbColumnType::NumberedKey: return definition + " INTEGER PRIMARY KEY AUTOINCREMENT";
     case CDbColumnType::Int32:
-    case CDbColumnType::Int16: return definition + "INTEGER NOT NULL DEFAULT 0";
-    case CDbColumnType::Text: return definition + "TEXT NOT NULL DEFAULT ''";
-    case CDbColumnType::DateTime: return definition + "TEXT";
-    case CDbColumnType::Bytes: return definition + "BLOB";
+    case CDbColumnType::Int16: return definition + " INTEGER NOT NULL DEFAULT 0";
+    case CDbColumnType::Text: return definition + " TEXT NOT NULL DEFAULT ''";
+    case CDbColumnType::DateTime: return definition + " TEXT";
+    case CDbColumnType::Bytes: return definition + " BLOB";
   }
   return definition;
 }
@@ -229,12 +237,24 @@ std::string ColumnDefinition(const CDbColumn& column) {
 std::string SchemaScript(const std::vector<CDbTable>& tables) {
   std::string script;
   for (const CDbTable& table : tables) {
-    script += "CREATE TABLE \"" + std::string(table.name) + "\" (";
-    for (size_t i = 0; i < table.columns.size(); ++i) script += (i ? ", " : "") + ColumnDefinition(table.columns[i]);
+    script += "CREATE TABLE ";
+    script += QuotedName(table.name);
+    script += " (";
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+      if (i) script += ", ";
+      script += ColumnDefinition(table.columns[i]);
+    }
     script += ");\n";
     for (const CDbIndex& index : table.indexes) {
-      script += "CREATE INDEX \"" + std::string(index.name) + "\" ON \"" + table.name + "\" (";
-      for (size_t i = 0; i < index.columns.size(); ++i) script += (i ? ", \"" : "\"") + std::string(index.columns[i]) + "\"";
+      script += "CREATE INDEX ";
+      script += QuotedName(index.name);
+      script += " ON ";
+      script += QuotedName(table.name);
+      script += " (";
+      for (size_t i = 0; i < index.columns.size(); ++i) {
+        if (i) script += ", ";
+        script += QuotedName(index.columns[i]);
+      }
       script += ");\n";
     }
   }

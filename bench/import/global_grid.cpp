@@ -120,8 +120,9 @@ int main(int argc, char** argv) {
   bool ok = false;
   // The two stages of ImportGlobalTariffGrid, timed apart.
   ScopedMessageSink quiet([&](const QString&) { ++messages; });
-  CString transferPath;
-  const double convertMs = MedianMs(1, [&] { ok = ConvertGlobalTariffCsv("grille.csv", transferPath, nullptr); });
+  CFilePath transferPath;
+  const double convertMs =
+      MedianMs(1, [&] { ok = ConvertGlobalTariffCsv(CFilePath::FromNative("grille.csv"), transferPath, nullptr); });
   const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
   const double ours = convertMs + loadMs;
   std::printf("conversion %.0f ms, loading %.0f ms\n", convertMs, loadMs);

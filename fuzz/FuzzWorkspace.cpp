@@ -34,7 +34,8 @@ void SetUpOnce() {
   if (!dir || chdir(dir) != 0) std::abort();
   CreateDatabaseFile(kDatabaseFile);
   Exec("INSERT INTO Stations (Libelle) VALUES ('1'), ('2'), ('3');"
-       "INSERT INTO Villes (Libelle) VALUES ('1'), ('2'), ('3'), ('4'), ('5')");
+       "INSERT INTO Villes (Libelle) VALUES ('1'), ('2'), ('3'), ('4'), ('5');"
+       "INSERT INTO Cibles (Libelle) VALUES ('1'), ('2')");
   SetMessageSink([](const QString&) {});
 }
 
@@ -51,5 +52,5 @@ CFilePath WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t 
 
 void TrimFuzzDatabase() {
   static unsigned runs = 0;
-  if (++runs % 500 == 0) Exec("DELETE FROM Tarifs");
+  if (++runs % 500 == 0) Exec("DELETE FROM Tarifs; DELETE FROM Grp");
 }

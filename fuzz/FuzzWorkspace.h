@@ -1,6 +1,6 @@
 #pragma once
 // The world a fuzz target runs in: a private folder as the current directory,
-// holding an "ondavera.mdb" with stations 1 to 3 and cities 1 to 5, and no
+// holding an "ondavera.mdb" with stations 1 to 3, cities 1 to 5, targets 1 and 2, and no
 // message output. Inputs are written there as files, as the importers read
 // files.
 
@@ -14,5 +14,5 @@
 // after writing the bytes to it.
 CFilePath WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size);
 
-// Empties table Tarifs now and then, so the database stays small.
+// Empties tables Tarifs and Grp now and then, so the database stays small.
 void TrimFuzzDatabase();

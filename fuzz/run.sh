@@ -22,10 +22,11 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 status=0
 for t in "${targets[@]}"; do
-  work="build/fuzz/corpus/$t"; findings="build/fuzz/findings/$t"
+  # Absolute paths: the targets that import files run in a folder of their own.
+  work="$here/build/fuzz/corpus/$t"; findings="$here/build/fuzz/findings/$t"
   mkdir -p "$work" "$findings"
   seeds=()
-  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
+  [ -d "fuzz/corpus/$t" ] && seeds=("$here/fuzz/corpus/$t")
   log="build/fuzz/$t.log"
   echo "== $t: ${seconds} s"
   if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

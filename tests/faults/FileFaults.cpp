@@ -94,6 +94,7 @@ void FillOneRowPerTable(const TestDatabase& db) {
       "INSERT INTO Stations (Libelle) VALUES ('Radio Alpha');"
       "INSERT INTO Cibles (Libelle) VALUES ('Ménagères 15-49');"
       "INSERT INTO Tarifs VALUES (zeroblob(1344), '2001-09-01 00:00:00', '2001-09-01 00:00:00', 335, 1, 1);"
+      "INSERT INTO Grp VALUES (1, 1, 1, '2001-09-01 00:00:00', zeroblob(672));"
       // Format "A" at 100 %; a tier of 5 % from 10.
       "INSERT INTO Formats VALUES (1, '2001-09-01 00:00:00', x'0100000041000000C842');"
       "INSERT INTO RemiseSpot VALUES ('2001-09-01 00:00:00', x'010000000A0000000000A040');"

@@ -4,6 +4,7 @@
 
 #include "model/Cible.h"
 #include "model/Format.h"
+#include "model/Grp.h"
 #include "model/InfoStationVille.h"
 #include "model/Remise.h"
 #include "model/Station.h"
@@ -99,6 +100,17 @@ std::vector<std::pair<const char*, std::unique_ptr<StoreUnderTest>>> EveryStore(
                                                                  return t.DateDebut.ToIso() + " " +
                                                                         std::to_string(t.FraisAntenne);
                                                                }}));
+  stores.emplace_back("Grp", MakeStore<CGrpList, CGrp>({New<CGrpList>, [](CGrpList& l) { return l.Load(1, 1, 1); },
+                                                       [] {
+                                                         CGrp grp;
+                                                         grp.NrStation = grp.NrVille = grp.NrCible = 1;
+                                                         grp.DateDebut = kLater;
+                                                         grp.Grille[0][0] = 500;
+                                                         return grp;
+                                                       },
+                                                       [](const CGrp& g) {
+                                                         return g.DateDebut.ToIso() + " " + std::to_string(g.Grille[0][0]);
+                                                       }}));
   stores.emplace_back("Formats", MakeStore<CFormatListStore, CFormatList>(
                                      {New<CFormatListStore>, [](CFormatListStore& l) { return l.Load(1); },
                                       [] {

@@ -173,7 +173,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
 const KilledImport kKilledImports[] = {
     {"Tariffs", "Tarifs", 3, LargeTariffFile},
     {"GlobalGrid", "Tarifs", 10, LargeGlobalGrid},
-    {"GrpFiles", "Grp", 6, ManyGrpFiles},
+    {"GrpFiles", "Grp", 10, ManyGrpFiles},
 };
 
 INSTANTIATE_TEST_SUITE_P(Imports, KilledImportTest, ::testing::ValuesIn(kKilledImports),

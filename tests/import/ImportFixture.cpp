@@ -19,8 +19,8 @@ CFilePath ImportTest::WriteFile(const std::string& name, const std::string& cont
   // By its bytes: a name need not be UTF-8 for the file system.
   const CFilePath path = InFolder(name);
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(content.data(), 1, content.size(), file) != content.size() || std::fclose(file) != 0)
-    ADD_FAILURE() << "cannot write " << path.Native();
+  const bool written = file && std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  if (!(file && std::fclose(file) == 0 && written)) ADD_FAILURE() << "cannot write " << path.Native();
   return path;
 }
 

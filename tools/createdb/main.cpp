@@ -58,6 +58,12 @@ int main(int argc, char** argv) {
       havePath = true;
     }
   }
+  // An empty name names no file: the engine would make a temporary database
+  // that vanishes at once, and the user would be told it was created.
+  if (path.empty()) {
+    std::fputs("kestrane-createdb : le nom du fichier est vide.\n", stderr);
+    return 2;
+  }
   try {
     CreateDatabaseFile(path);
   } catch (const CDaoException& e) {

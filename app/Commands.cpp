@@ -28,7 +28,7 @@ void RunEditor(QWidget* owner) {
 // "Import > Tarifs": one or more tariff transfer files, under the wait cursor.
 // Cancelling the file dialog does nothing.
 void RunTariffFileImport(QWidget* /*owner*/) {
-  const std::vector<CString> files = ChooseFilesToOpen();
+  const std::vector<CFilePath> files = ChooseFilesToOpen();
   if (files.empty()) return;
   CWaitCursor wait;
   ImportTariffFiles(files);
@@ -36,7 +36,7 @@ void RunTariffFileImport(QWidget* /*owner*/) {
 
 // "Import > Grps": one or more GRP files, under the wait cursor.
 void RunGrpFileImport(QWidget* /*owner*/) {
-  const std::vector<CString> files = ChooseFilesToOpen();
+  const std::vector<CFilePath> files = ChooseFilesToOpen();
   if (files.empty()) return;
   CWaitCursor wait;
   ImportGrpFiles(files);

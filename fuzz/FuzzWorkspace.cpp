@@ -41,13 +41,13 @@ void SetUpOnce() {
 
 }  // namespace
 
-CString WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size) {
+CFilePath WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size) {
   SetUpOnce();
   std::FILE* file = std::fopen(fileName, "wb");
   if (!file) std::abort();
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  return CString::FromAnsi(fileName);
+  return CFilePath::FromNative(fileName);
 }
 
 void TrimFuzzDatabase() {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/CString.h"
+#include "platform/CFilePath.h"
 
 // Sets the workspace up on first use; returns the path of fileName in it,
 // after writing the bytes to it.
-CString WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size);
+CFilePath WriteFuzzInput(const char* fileName, const std::uint8_t* data, size_t size);
 
 // Empties tables Tarifs and Grp now and then, so the database stays small.
 void TrimFuzzDatabase();

@@ -5,8 +5,8 @@
 #include "import/GlobalTariffCsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  const CString path = WriteFuzzInput("grille.csv", data, size);
-  CString transferPath;
+  const CFilePath path = WriteFuzzInput("grille.csv", data, size);
+  CFilePath transferPath;
   ConvertGlobalTariffCsv(path, transferPath, nullptr);
   return 0;
 }

@@ -5,7 +5,7 @@
 #include "import/ImportGrps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  const CString path = WriteFuzzInput("grp.txt", data, size);
+  const CFilePath path = WriteFuzzInput("grp.txt", data, size);
   CImportGrps importer;
   importer.ImportGrpFile(path);
   importer.Finish();

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte chooses the reader, the rest is the file.
-  const CString path = WriteFuzzInput("transfert.txt", data + 1, size - 1);
+  const CFilePath path = WriteFuzzInput("transfert.txt", data + 1, size - 1);
   CImportTarifs importer;
   if (data[0] & 1)
     importer.ImportGlobalTransferFile(path, nullptr);

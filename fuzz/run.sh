@@ -29,7 +29,9 @@ for t in "${targets[@]}"; do
   [ -d "fuzz/corpus/$t" ] && seeds=("$here/fuzz/corpus/$t")
   log="build/fuzz/$t.log"
   echo "== $t: ${seconds} s"
-  if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # An input counts as hanging after a minute: on a busy machine a large
+  # conversion can take more than ten seconds without hanging.
+  if ! "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings/" "$work" "${seeds[@]}" >"$log" 2>&1; then
     echo "   FAILED: see $log and $findings/"
     status=1

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/GrilleJour.h"
+#include "import/ImportMessages.h"
 #include "import/KnownNumbers.h"
 #include "platform/Message.h"
 #include "import/TextLines.h"
@@ -102,8 +103,15 @@ class CCsvReader {
 
  private:
   bool Next() { return m_in.ReadLine(m_line); }
-  // A separator line: it must be there, its content is not read.
-  bool Skip() { return Next(); }
+  // A zone's failure. When the zone stopped at a line too long to read, that
+  // is what the user is told, not that a line is missing.
+  bool Fail(const CString& message) const { return ::Fail(m_in.TooLong() ? CString(import_msg::kLineTooLong) : message); }
+  // A separator line: it must be there, its content is not read. A missing
+  // one has no message of its own; one too long to read has.
+  bool Skip() {
+    if (Next()) return true;
+    return m_in.TooLong() ? Fail(CString()) : false;
+  }
   bool Progress(int pos) {
     SetProgress(m_progress, pos);
     return true;
@@ -348,9 +356,9 @@ class CTransferWriter {
   size_t m_used = 0;
 };
 
-bool WriteTransferFile(const CGlobalGrid& grid, const CString& path) {
-  const CString failure = CString("Impossible de créer le fichier de transfert ") + path;
-  std::FILE* file = std::fopen(path.ToUtf8().c_str(), "wb");
+bool WriteTransferFile(const CGlobalGrid& grid, const CFilePath& path) {
+  const CString failure = CString("Impossible de créer le fichier de transfert ") + path.ForDisplay();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return Fail(failure);
   const bool written = CTransferWriter(file).Write(grid);
   // A full disk must not pass for a complete file: the loader would take a
@@ -361,15 +369,15 @@ bool WriteTransferFile(const CGlobalGrid& grid, const CString& path) {
 
 }  // namespace
 
-bool ConvertGlobalTariffCsv(const CString& csvPath, CString& outPath, IImportProgress* progress) {
-  if (csvPath.GetLength() < 3 || !(csvPath.Right(3) == CString("csv"))) return Fail("Fichier non csv !!!");
+bool ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress) {
+  if (!csvPath.EndsWith("csv")) return Fail("Fichier non csv !!!");
   CGlobalGrid grid;
   {
     CLineReader in;
     if (!in.Open(csvPath)) return Fail("Ouverture du fichier impossible!");
     if (!CCsvReader(in, progress).Read(grid)) return false;
   }
-  outPath = csvPath.Left(csvPath.GetLength() - 3) + CString("txt");
+  outPath = csvPath.ReplaceEnd(3, "txt");
   if (!WriteTransferFile(grid, outPath)) return false;
   SetProgress(progress, 50);
   return true;

@@ -20,11 +20,12 @@
 // trunc(format coefficient × base price × 100 × period coefficient + 0.5), in
 // hundredths of a Euro.
 
-#include "platform/CString.h"
+#include "platform/CFilePath.h"
 #include "import/ImportProgress.h"
 
 // Checks the CSV zone by zone and writes the transfer file; reports 0 to 50 on
 // progress. On success outPath is the transfer file's path. False after a
 // failure whose message, if it has one, has been shown; the caller then shows
-// its own. The database is only read (to check the city numbers).
-bool ConvertGlobalTariffCsv(const CString& csvPath, CString& outPath, IImportProgress* progress);
+// its own. A line too long to be one of the grid's fails the zone it is in
+// with its own message. The database is only read (to check the city numbers).
+bool ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress);

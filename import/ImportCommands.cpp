@@ -6,10 +6,10 @@
 #include "import/ImportTarifs.h"
 #include "platform/Message.h"
 
-bool ImportTariffFiles(const std::vector<CString>& paths) {
+bool ImportTariffFiles(const std::vector<CFilePath>& paths) {
   CImportTarifs importer;
   bool allLoaded = true;
-  for (const CString& path : paths) {
+  for (const CFilePath& path : paths) {
     if (importer.ImportTransferFile(path)) continue;
     allLoaded = false;
     ShowMessage(import_msg::FileFailed(path));
@@ -18,27 +18,27 @@ bool ImportTariffFiles(const std::vector<CString>& paths) {
   return allLoaded;
 }
 
-bool ImportGrpFiles(const std::vector<CString>& paths) {
+bool ImportGrpFiles(const std::vector<CFilePath>& paths) {
   CImportGrps importer;
   bool allLoaded = true;
-  const auto reportFailed = [&allLoaded](const CString& path) {
+  const auto reportFailed = [&allLoaded](const CFilePath& path) {
     allLoaded = false;
     ShowMessage(import_msg::FileFailed(path));
   };
-  for (const CString& path : paths) {
+  for (const CFilePath& path : paths) {
     const bool loaded = importer.ImportGrpFile(path);
-    for (const CString& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
+    for (const CFilePath& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
     if (!loaded) reportFailed(path);
   }
   importer.Finish();
-  for (const CString& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
+  for (const CFilePath& earlier : importer.TakeUnwrittenFiles()) reportFailed(earlier);
   ShowMessage("Import des Grps Terminé");
   return allLoaded;
 }
 
-bool ImportGlobalTariffGrid(const CString& csvPath, IImportProgress* progress) {
+bool ImportGlobalTariffGrid(const CFilePath& csvPath, IImportProgress* progress) {
   CImportTarifs importer;
-  CString transferPath;
+  CFilePath transferPath;
   if (!ConvertGlobalTariffCsv(csvPath, transferPath, progress)) {
     ShowMessage("Problème de création fichier transfert tarif, vérifier votre fichier");
     return false;

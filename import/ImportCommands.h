@@ -4,24 +4,24 @@
 
 #include <vector>
 
-#include "platform/CString.h"
+#include "platform/CFilePath.h"
 #include "import/ImportProgress.h"
 
 // "Import > Tarifs": each tariff transfer file in turn; a file that fails is
 // followed by "Error de chargement du fichier <path>" and the next file is
 // still imported; "Import des Tarifs Terminé" closes the run. True when every
 // file loaded.
-bool ImportTariffFiles(const std::vector<CString>& paths);
+bool ImportTariffFiles(const std::vector<CFilePath>& paths);
 
 // "Import > Grps": each GRP file in turn, all of them through one connection
 // (see import/ImportGrps.h); a file that fails, or whose periods a later
 // failed commit lost, is followed by "Error de chargement du fichier <path>"
 // and the next file is still imported; "Import des Grps Terminé" closes the
 // run. True when every file loaded.
-bool ImportGrpFiles(const std::vector<CString>& paths);
+bool ImportGrpFiles(const std::vector<CFilePath>& paths);
 
 // "Import Tarif" of the global import dialog: converts the CSV (progress 0 to
 // 50), then loads the transfer file written beside it (50 to 100). A failed
 // conversion adds "Problème de création fichier transfert tarif, vérifier
 // votre fichier" and loads nothing. True when both stages succeeded.
-bool ImportGlobalTariffGrid(const CString& csvPath, IImportProgress* progress);
+bool ImportGlobalTariffGrid(const CFilePath& csvPath, IImportProgress* progress);

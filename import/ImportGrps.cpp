@@ -16,13 +16,13 @@ bool CImportGrps::Finish() {
   return ok;
 }
 
-std::vector<CString> CImportGrps::TakeUnwrittenFiles() {
-  std::vector<CString> files;
+std::vector<CFilePath> CImportGrps::TakeUnwrittenFiles() {
+  std::vector<CFilePath> files;
   files.swap(m_unwritten);
   return files;
 }
 
-bool CImportGrps::ImportGrpFile(const CString& path) {
+bool CImportGrps::ImportGrpFile(const CFilePath& path) {
   const std::uint64_t start = m_rowsWritten;
   bool loaded = false;
   {
@@ -47,31 +47,31 @@ void CImportGrps::SettleFiles(bool writerClosed) {
   m_rowsWritten = committed;
 }
 
-bool CImportGrps::ReadGrpFile(const CString& path) {
+bool CImportGrps::ReadGrpFile(const CFilePath& path) {
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::string_view line;
   CGrp& grp = m_record;
-  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
   grp.NrStation = AtoiText(line);
   switch (m_known.FindStation(grp.NrStation)) {
     case Lookup::LoadFailed: return m_writer.StopAfterShownError();
     case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
     case Lookup::Found: break;
   }
-  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
   grp.NrVille = AtoiText(line);
   switch (m_known.FindVille(grp.NrVille)) {
     case Lookup::LoadFailed: return m_writer.StopAfterShownError();
     case Lookup::Missing: return m_writer.Fail(import_msg::kBadVille);  // without the number, unlike the tariffs
     case Lookup::Found: break;
   }
-  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
   grp.NrCible = AtoiText(line);
   // A target list that cannot be loaded has shown its error and holds no
   // target: the file then fails here, with the target's message.
   if (m_known.FindCible(grp.NrCible) != Lookup::Found) return m_writer.Fail(import_msg::kBadCible);
-  if (!in.ReadLine(line)) return m_writer.Fail(import_msg::kEndOfFile);
+  if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
   const std::int32_t count = AtoiText(line);
   return ReadPeriods(in, grp, count);
 }

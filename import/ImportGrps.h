@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "import/ImportWriter.h"
+#include "platform/CFilePath.h"
 #include "import/KnownNumbers.h"
 #include "model/Grp.h"
 
@@ -38,7 +39,7 @@ class CImportGrps {
   // One GRP file. True when all its periods are written (or it has none);
   // false after a failure whose message has been shown, once everything
   // written before it was committed.
-  bool ImportGrpFile(const CString& path);
+  bool ImportGrpFile(const CFilePath& path);
   // Replaces the row with the same station, city, target and start date, or
   // adds one. Inside an import it writes through the import's connection;
   // called on its own it commits at once. False after a database error,
@@ -49,17 +50,17 @@ class CImportGrps {
   bool Finish();
   // The files ImportGrpFile reported loaded whose periods did not all reach
   // the disk, in file order, each given once.
-  std::vector<CString> TakeUnwrittenFiles();
+  std::vector<CFilePath> TakeUnwrittenFiles();
 
  private:
-  bool ReadGrpFile(const CString& path);
+  bool ReadGrpFile(const CFilePath& path);
   bool ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count);
   // Sorts the files waiting for a commit into written and unwritten; with
   // writerClosed, whatever is not committed now never will be.
   void SettleFiles(bool writerClosed);
 
   struct CPendingFile {
-    CString path;
+    CFilePath path;
     std::uint64_t end;  // how many rows the import had written at the end of the file
   };
 
@@ -73,5 +74,5 @@ class CImportGrps {
   CImportWriter<CGrpRows> m_writer;
   std::uint64_t m_rowsWritten = 0;  // rows the writer accepted and may still commit
   std::deque<CPendingFile> m_pending;
-  std::vector<CString> m_unwritten;
+  std::vector<CFilePath> m_unwritten;
 };

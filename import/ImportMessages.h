@@ -2,6 +2,7 @@
 // The messages the file imports share, in the words our users know them by
 // (typos included: they search their notes for them).
 
+#include "platform/CFilePath.h"
 #include "platform/CString.h"
 
 namespace import_msg {
@@ -12,10 +13,13 @@ inline constexpr const char* kBadDate = "Date invalide, import abandonné!";
 inline constexpr const char* kBadStation = "Numero de la station invalide, import abandonné!";
 inline constexpr const char* kBadVille = "Numero de la Ville invalide, import abandonné!";
 inline constexpr const char* kBadCible = "Numero de la Cible invalide, import abandonné!";
+// A line beyond the reader's limit (CLineReader::kMaxLineBytes): the file is
+// not one of ours, or is damaged.
+inline constexpr const char* kLineTooLong = "Ligne trop longue (plus de 16 Mo), import abandonné!";
 
 // Shown by a file command after each file that failed, with its full path.
-inline CString FileFailed(const CString& path) {
-  return CString::Formatted("Error de chargement du fichier %s", path.c_str());
+inline CString FileFailed(const CFilePath& path) {
+  return CString::Formatted("Error de chargement du fichier %s", path.ForDisplay().c_str());
 }
 
 }  // namespace import_msg

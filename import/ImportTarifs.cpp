@@ -30,7 +30,7 @@ class CTodayClock {
 
 }  // namespace
 
-bool CImportTarifs::FailEndOfFile() { return m_writer.Fail(import_msg::kEndOfFile); }
+bool CImportTarifs::FailMissingLine(const CLineReader& in) { return m_writer.Fail(MissingLineMessage(in)); }
 
 bool CImportTarifs::WriteTarif(const CTarif& tarif) { return m_writer.Write(tarif); }
 
@@ -38,7 +38,7 @@ bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, st
                                     std::int32_t& count, bool skipEmptyLines) {
   std::string_view line;
   do {
-    if (!in.ReadLine(line)) return FailEndOfFile();
+    if (!in.ReadLine(line)) return FailMissingLine(in);
   } while (skipEmptyLines && line.empty());
   nrStation = AtoiText(line);
   switch (m_known.FindStation(nrStation)) {
@@ -46,7 +46,7 @@ bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, st
     case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
     case Lookup::Found: break;
   }
-  if (!in.ReadLine(line)) return FailEndOfFile();
+  if (!in.ReadLine(line)) return FailMissingLine(in);
   nrVille = AtoiText(line);
   switch (m_known.FindVille(nrVille)) {
     case Lookup::LoadFailed: return m_writer.StopAfterShownError();
@@ -54,7 +54,7 @@ bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, st
       return m_writer.Fail(CString(import_msg::kBadVille) + CString::Formatted(" / NrVille = %d", nrVille));
     case Lookup::Found: break;
   }
-  if (!in.ReadLine(line)) return FailEndOfFile();
+  if (!in.ReadLine(line)) return FailMissingLine(in);
   count = AtoiText(line);
   return true;
 }
@@ -70,15 +70,15 @@ bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t cou
     const bool lastPeriod = period == count - 1;
     if (in.ReadLine(line)) {
       if (!line.empty()) tarif.FraisAntenne = AtoiText(line);
-    } else if (!lastPeriod) {
-      return FailEndOfFile();
+    } else if (!lastPeriod || in.TooLong()) {
+      return FailMissingLine(in);
     }
     if (!WriteTarif(tarif)) return false;  // the writer has shown the error
   }
   return true;
 }
 
-bool CImportTarifs::ImportTransferFile(const CString& path) {
+bool CImportTarifs::ImportTransferFile(const CFilePath& path) {
   CImportWriter<CTarifRows>::CImportRun run(m_writer);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
@@ -92,13 +92,13 @@ bool CImportTarifs::ImportTransferFile(const CString& path) {
   return ReadPeriods(in, tarif, count) && m_writer.Commit();
 }
 
-bool CImportTarifs::ImportGlobalTransferFile(CString path, IImportProgress* progress) {
+bool CImportTarifs::ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress) {
   CImportWriter<CTarifRows>::CImportRun run(m_writer);
   m_known = CKnownNumbers();
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::string_view line;
-  if (!in.ReadLine(line)) return FailEndOfFile();
+  if (!in.ReadLine(line)) return FailMissingLine(in);
   const std::int32_t blocks = AtoiText(line);
   if (blocks == 0) return true;
   int shown = -1;

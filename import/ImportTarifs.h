@@ -15,10 +15,13 @@
 //   atoi skips the tab);
 // - a day line with fewer than 48 values gives 0 for the missing slots, and
 //   values after the 48th are ignored: nothing is ever read outside the line;
-// - an impossible start date (31/02/2002) is refused like an unreadable one.
+// - an impossible start date (31/02/2002) is refused like an unreadable one;
+// - a day line that the end of the file cuts before its 48 values is an end
+//   of file, and a line too long to be one of ours fails the file.
 
 #include "import/ImportProgress.h"
 #include "import/ImportWriter.h"
+#include "platform/CFilePath.h"
 #include "import/KnownNumbers.h"
 #include "model/Tarif.h"
 
@@ -28,10 +31,10 @@ class CImportTarifs : public CTarifList {
  public:
   // One tariff transfer file. True when all its periods are written (or it
   // has none); false after a failure whose message has been shown.
-  bool ImportTransferFile(const CString& path);
+  bool ImportTransferFile(const CFilePath& path);
   // A global tariff transfer file; reports 50 to 100 on progress. Shows
   // "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS" at the end.
-  bool ImportGlobalTransferFile(CString path, IImportProgress* progress);
+  bool ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress);
   // Replaces the row with the same station, city and start date, or adds one.
   // Inside an import it writes through the import's connection; called on its
   // own it commits at once. False after a database error, which it has shown.
@@ -43,7 +46,8 @@ class CImportTarifs : public CTarifList {
                        bool skipEmptyLines);
   // Reads and writes the count periods of one block into tarif.
   bool ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count);
-  bool FailEndOfFile();
+  // A line the file must have could not be read: its end came first, or the line was too long.
+  bool FailMissingLine(const CLineReader& in);
 
   CKnownNumbers m_known;
   CImportWriter<CTarifRows> m_writer;

@@ -15,19 +15,22 @@ void ReadDay(std::string_view line, CGrilleJourT<std::uint16_t>& day) {
   for (int s = 0; s < kSlots; ++s) day[s] = static_cast<std::uint16_t>(wide[s] & 0xFFFFu);
 }
 
+PeriodRead NoLine(const CLineReader& in) { return in.TooLong() ? PeriodRead::LineTooLong : PeriodRead::EndOfFile; }
+
 }  // namespace
 
 template <class TValue>
 PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>& week) {
   std::string_view line;
   do {
-    if (!in.ReadLine(line)) return PeriodRead::EndOfFile;
+    if (!in.ReadLine(line)) return NoLine(in);
   } while (line.empty());
   COleDateTime date;
   if (!date.ParseDateTime(line, /*dateOnly=*/true)) return PeriodRead::BadDate;
   start = date.DatePart();
   for (auto& day : week) {
-    if (!in.ReadLine(line)) return PeriodRead::EndOfFile;
+    if (!in.ReadLine(line)) return NoLine(in);
+    if (!in.LineEnded() && !HoldsWholeDay(line)) return PeriodRead::EndOfFile;
     ReadDay(line, day);
   }
   return PeriodRead::Ok;
@@ -37,5 +40,15 @@ template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::ui
 template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::uint16_t>&);
 
 const char* PeriodReadMessage(PeriodRead result) {
-  return result == PeriodRead::BadDate ? import_msg::kBadDate : import_msg::kEndOfFile;
+  switch (result) {
+    case PeriodRead::BadDate: return import_msg::kBadDate;
+    case PeriodRead::LineTooLong: return import_msg::kLineTooLong;
+    case PeriodRead::Ok:
+    case PeriodRead::EndOfFile: break;
+  }
+  return import_msg::kEndOfFile;
+}
+
+const char* MissingLineMessage(const CLineReader& in) {
+  return in.TooLong() ? import_msg::kLineTooLong : import_msg::kEndOfFile;
 }

@@ -8,14 +8,23 @@
 #include "model/GrilleJour.h"
 #include "platform/COleDateTime.h"
 
-enum class PeriodRead { Ok, EndOfFile, BadDate };
+enum class PeriodRead { Ok, EndOfFile, LineTooLong, BadDate };
 
 // Reads the start date (its date part; a time of day in the text is
 // ignored) and the week. Empty lines are skipped only before the date,
 // never among the day lines. A 16-bit grid keeps the low 16 bits of each
 // value read.
+//
+// A day line that the end of the file cuts before its 48 values is the end
+// of a file cut short, not a day: a truncated copy must not load silently
+// with zeros for the prices it lost. A whole day line needs no line end.
 template <class TValue>
 PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>& week);
 
-// The message of a failed read: "Invalid fin du fichier!" or "Date invalide, import abandonné!".
+// The message of a failed read: "Invalid fin du fichier!", the too long
+// line's, or "Date invalide, import abandonné!".
 const char* PeriodReadMessage(PeriodRead result);
+
+// The message when a line the file must have could not be read: its end came
+// first ("Invalid fin du fichier!"), or the line was too long to read.
+const char* MissingLineMessage(const CLineReader& in);

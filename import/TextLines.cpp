@@ -23,14 +23,21 @@ constexpr size_t kLargestBlock = 1 << 18;
 constexpr size_t kSmallestBlock = 1 << 12;
 }  // namespace
 
-bool CLineReader::Open(const CString& path) {
-  m_fd = open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+bool CLineReader::Open(const CFilePath& path) {
+  m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fd < 0) return false;
+  struct stat info {};
+  const bool known = fstat(m_fd, &info) == 0;
+  // A folder opens like a file but has no lines: it is no file to import.
+  if (known && S_ISDIR(info.st_mode)) {
+    close(m_fd);
+    m_fd = -1;
+    return false;
+  }
   // A file on disk is read in one block of its size, and one byte more: the
   // read that finds its end then needs no larger buffer. Anything else (a
   // pipe) and a large file are read in large blocks.
-  struct stat info {};
-  const bool onDisk = fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+  const bool onDisk = known && S_ISREG(info.st_mode) && info.st_size >= 0;
   m_blockSize = onDisk ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestBlock, kLargestBlock) : kLargestBlock;
   return true;
 }
@@ -60,8 +67,15 @@ bool CLineReader::Fill() {
   return true;
 }
 
+bool CLineReader::StopTooLong() {
+  m_tooLong = true;
+  m_buffer = std::vector<char>();  // what was read of the line is of no use
+  m_next = m_end = 0;
+  return false;
+}
+
 bool CLineReader::ReadLine(std::string_view& line) {
-  if (m_fd < 0) return false;
+  if (m_fd < 0 || m_tooLong) return false;
   size_t searched = m_next;  // where the search for the line end goes on after a Fill
   for (;;) {
     const char* begin = m_buffer.data() + m_next;
@@ -69,18 +83,26 @@ bool CLineReader::ReadLine(std::string_view& line) {
         searched < m_end ? static_cast<const char*>(std::memchr(m_buffer.data() + searched, '\n', m_end - searched)) : nullptr;
     if (lf) {
       size_t n = static_cast<size_t>(lf - begin);
-      m_next += n + 1;
       if (n > 0 && begin[n - 1] == '\r') --n;
+      if (n > m_maxLine) return StopTooLong();
+      m_next += static_cast<size_t>(lf - begin) + 1;
       line = std::string_view(begin, n);
+      m_lineEnded = true;
       return true;
     }
+    // The unread part holds no line end yet. Beyond the limit (and the CR
+    // that may still come before the LF) the line is not read further: the
+    // buffer never grows past the limit and one block.
+    if (m_end - m_next > m_maxLine + 1) return StopTooLong();
     searched = m_end - m_next;  // Fill moves the unread part to the front
     if (!Fill()) break;
   }
   // A last line without a line end is still a line (its CR, if any, stays).
   if (m_next == m_end) return false;
+  if (m_end - m_next > m_maxLine) return StopTooLong();
   line = std::string_view(m_buffer.data() + m_next, m_end - m_next);
   m_next = m_end;
+  m_lineEnded = false;
   return true;
 }
 
@@ -144,4 +166,14 @@ void ReadDayLine(std::string_view line, CGrilleJour& day) {
     at += tab + 1;
   }
   for (++slot; slot < kSlots; ++slot) day[slot] = 0;
+}
+
+bool HoldsWholeDay(std::string_view line) {
+  size_t at = 0;
+  for (int tab = 0; tab < kSlots - 1; ++tab) {
+    at = line.find('\t', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  return at < line.size();
 }

@@ -48,7 +48,7 @@ bool CDlgImportTarifGlobal::OnInitDialog() {
 void CDlgImportTarifGlobal::OnImportTarif() {
   // Cancelling the file dialog does nothing and shows nothing. When several
   // files are chosen, the last one is imported.
-  const std::vector<CString> files = ChooseFilesToOpen();
+  const std::vector<CFilePath> files = ChooseFilesToOpen();
   if (files.empty()) return;
   CProgressBarReport progress(m_progress);
   ImportGlobalTariffGrid(files.back(), &progress);

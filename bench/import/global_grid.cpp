@@ -180,8 +180,9 @@ void WriteGrid(const std::vector<Commune>& communes) {
 double ImportMs(const char* engine, bool& ok) {
   int messages = 0;
   ScopedMessageSink quiet([&](const QString&) { ++messages; });
-  CString transferPath;
-  const double convertMs = MedianMs(1, [&] { ok = ConvertGlobalTariffCsv("grille.csv", transferPath, nullptr); });
+  CFilePath transferPath;
+  const double convertMs =
+      MedianMs(1, [&] { ok = ConvertGlobalTariffCsv(CFilePath::FromNative("grille.csv"), transferPath, nullptr); });
   const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
   std::printf("%s: conversion %.0f ms, loading %.0f ms, import %s, %d message(s)\n", engine, convertMs, loadMs,
               ok ? "succeeded" : "FAILED", messages);

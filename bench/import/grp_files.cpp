@@ -97,9 +97,9 @@ std::vector<GrpFile> MakeFiles(const std::vector<Commune>& communes) {
 }
 
 // Writes each file as the survey institutes deliver them; returns their paths.
-std::vector<CString> WriteFiles(const std::vector<GrpFile>& files) {
+std::vector<CFilePath> WriteFiles(const std::vector<GrpFile>& files) {
   QDir().mkdir(QStringLiteral("files"));
-  std::vector<CString> paths;
+  std::vector<CFilePath> paths;
   for (size_t n = 0; n < files.size(); ++n) {
     const GrpFile& f = files[n];
     std::string text = std::to_string(f.station) + "\r\n" + std::to_string(f.ville) + "\r\n1\r\n" +
@@ -116,7 +116,7 @@ std::vector<CString> WriteFiles(const std::vector<GrpFile>& files) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
-    paths.push_back(CString::FromUtf8(QDir::current().absoluteFilePath(QString::fromStdString(path)).toStdString()));
+    paths.push_back(CFilePath::FromQString(QDir::current().absoluteFilePath(QString::fromStdString(path))));
   }
   return paths;
 }
@@ -131,7 +131,7 @@ double Ms(std::chrono::steady_clock::time_point since) {
 }
 
 // Ours: the command's code on ondavera.mdb, messages counted instead of shown.
-double ImportMs(const std::vector<CString>& paths, int& messages) {
+double ImportMs(const std::vector<CFilePath>& paths, int& messages) {
   FreshCopy(kDatabaseFile);
   ScopedMessageSink quiet([&](const QString&) { ++messages; });
   const auto start = std::chrono::steady_clock::now();
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   QDir::setCurrent(dir.path());
   CreateReference(communes);
   const std::vector<GrpFile> files = MakeFiles(communes);
-  const std::vector<CString> paths = WriteFiles(files);
+  const std::vector<CFilePath> paths = WriteFiles(files);
   std::vector<CByteArray> grids;
   for (const GrpFile& f : files)
     for (const auto& week : f.weeks) grids.push_back(PackWeek(week));

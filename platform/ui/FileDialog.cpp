@@ -35,7 +35,7 @@ class CLocalFileColumns : public QIdentityProxyModel {
   static constexpr int kDate = 3;
 };
 
-std::vector<CString> AskWithDialog() {
+std::vector<CFilePath> AskWithDialog() {
   // No filter, no default extension, no initial name. Whatever the dialog
   // does with the process's directory, it is put back: the database is found
   // through it.
@@ -47,8 +47,8 @@ std::vector<CString> AskWithDialog() {
     if (dialog->exec() == QDialog::Accepted) files = dialog->selectedFiles();
   }
   QDir::setCurrent(current);
-  std::vector<CString> out;
-  for (const QString& f : files) out.push_back(CString::FromQString(QDir::toNativeSeparators(f)));
+  std::vector<CFilePath> out;
+  for (const QString& f : files) out.push_back(CFilePath::FromQString(QDir::toNativeSeparators(f)));
   return out;
 }
 
@@ -80,7 +80,7 @@ std::unique_ptr<QFileDialog> CreateOpenFilesDialog(QWidget* parent, const QStrin
   return dialog;
 }
 
-std::vector<CString> ChooseFilesToOpen() { return Chooser()(); }
+std::vector<CFilePath> ChooseFilesToOpen() { return Chooser()(); }
 
 FileChooser SetFileChooser(FileChooser chooser) {
   FileChooser previous = std::move(Chooser());

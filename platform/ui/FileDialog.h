@@ -2,19 +2,21 @@
 // The open-file service of the imports: several files may be chosen, and the
 // current directory never changes (the database is opened by its bare name
 // relative to it). Tests replace the chooser and hand it paths.
+// A chosen file is named by its file-system bytes (CFilePath), so that any
+// file the dialog shows can be opened, whatever the characters of its name.
 
 #include <QFileDialog>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/CString.h"
+#include "platform/CFilePath.h"
 #include "platform/ScopedOverride.h"
 
-using FileChooser = std::function<std::vector<CString>()>;
+using FileChooser = std::function<std::vector<CFilePath>()>;
 
 // Asks the user for one or more files; an empty result means cancelled.
-std::vector<CString> ChooseFilesToOpen();
+std::vector<CFilePath> ChooseFilesToOpen();
 
 // Replaces the chooser (tests); returns the previous one.
 FileChooser SetFileChooser(FileChooser chooser);

@@ -19,10 +19,10 @@ class ImportTarifsCommand : public ::testing::Test {
     db.Exec("INSERT INTO Stations (Libelle) VALUES ('A'), ('B')");
     db.Exec("INSERT INTO Villes (Libelle) VALUES ('Paris')");
   }
-  CString Write(const std::string& name, const std::string& text) {
+  CFilePath Write(const std::string& name, const std::string& text) {
     const std::string path = db.Folder() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
-    return CString::FromUtf8(path);
+    return CFilePath::FromNative(path);
   }
   TestDatabase db;
   MessageRecorder recorder;
@@ -34,9 +34,9 @@ TEST_F(ImportTarifsCommand, GoesOnAfterAFailedFile) {
   for (int s = 0; s < 48; ++s) day += std::to_string(100 + s) + (s < 47 ? "\t" : "\n");
   std::string period = "01/09/2001\n";
   for (int d = 0; d < 7; ++d) period += day;
-  const CString bad = Write("bad.txt", "1\n999\n1\n" + period);
-  const CString good = Write("good.txt", "2\n1\n1\n\n" + period + "400\n");
-  ScopedFileChooser chooser([&] { return std::vector<CString>{bad, good}; });
+  const CFilePath bad = Write("bad.txt", "1\n999\n1\n" + period);
+  const CFilePath good = Write("good.txt", "2\n1\n1\n\n" + period + "400\n");
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{bad, good}; });
 
   app.OnCommand(res::MenuAdmin::ID_IMPORT_TARIFS);
 
@@ -48,7 +48,7 @@ TEST_F(ImportTarifsCommand, GoesOnAfterAFailedFile) {
 }
 
 TEST_F(ImportTarifsCommand, CancellingTheFileDialogDoesNothing) {
-  ScopedFileChooser cancel([] { return std::vector<CString>{}; });
+  ScopedFileChooser cancel([] { return std::vector<CFilePath>{}; });
   app.OnCommand(res::MenuAdmin::ID_IMPORT_TARIFS);
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(db.Count("Tarifs"), 0);
@@ -63,9 +63,9 @@ TEST_F(ImportGrpsCommand, GoesOnAfterAFailedFile) {
   for (int s = 0; s < 48; ++s) day += std::to_string(100 + s) + (s < 47 ? "\t" : "\n");
   std::string period = "01/09/2001\n";
   for (int d = 0; d < 7; ++d) period += day;
-  const CString bad = Write("bad.txt", "1\n1\n7\n1\n" + period);
-  const CString good = Write("good.txt", "2\n1\n1\n1\n" + period);
-  ScopedFileChooser chooser([&] { return std::vector<CString>{bad, good}; });
+  const CFilePath bad = Write("bad.txt", "1\n1\n7\n1\n" + period);
+  const CFilePath good = Write("good.txt", "2\n1\n1\n1\n" + period);
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{bad, good}; });
 
   app.OnCommand(res::MenuAdmin::ID_IMPORT_GRPS);
 

@@ -72,10 +72,11 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
                            return "Name" + std::to_string(name.index);
                          });
 
+// Refused as a usage error, before anything is opened.
 TEST(FileName, AnEmptyNameIsNoDatabase) {
   TestDatabase folder(/*createFile=*/false);
-  EXPECT_EQ(RunTool(KESTRANE_CREATEDB, folder, {""}),
-            (Result{1, "", "kestrane-createdb: SQLite,unable to open database file\n"}));
+  EXPECT_EQ(RunTool(KESTRANE_CREATEDB, folder, {""}), (Result{2, "", "kestrane-createdb : le nom du fichier est vide.\n"}));
+  EXPECT_EQ(RunTool(KESTRANE_CREATEDB, folder, {"--demo", ""}), (Result{2, "", "kestrane-createdb : le nom du fichier est vide.\n"}));
   EXPECT_EQ(StateOf(folder).names, std::vector<std::string>{});
 }
 

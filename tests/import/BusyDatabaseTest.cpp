@@ -28,7 +28,7 @@ class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface
     AddVilles(2);
   }
   std::string Period(const std::string& date, long long base) { return "1\n2\n1\n" + PeriodText(date, base); }
-  QString Failed(const CString& path) { return "Error de chargement du fichier " + path.ToQString(); }
+  QString Failed(const CFilePath& path) { return "Error de chargement du fichier " + path.ToQString(); }
   // The conversion of a global grid reads the city numbers: a program that
   // keeps Kestrane from reading stops it there, another one only the loading.
   QStringList GridFailure() const {
@@ -44,9 +44,9 @@ class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface
 };
 
 TEST_P(BusyDatabaseTest, TariffFilesFailWithTheEngineErrorAndWhatWasImportedBeforeStays) {
-  const CString before = WriteFile("avant.txt", Period("01/09/2001", 1));
-  const CString a = WriteFile("a.txt", Period("01/10/2001", 2));
-  const CString b = WriteFile("b.txt", Period("01/11/2001", 3));
+  const CFilePath before = WriteFile("avant.txt", Period("01/09/2001", 1));
+  const CFilePath a = WriteFile("a.txt", Period("01/10/2001", 2));
+  const CFilePath b = WriteFile("b.txt", Period("01/11/2001", 3));
   ASSERT_TRUE(ImportTariffFiles({before}));
   recorder.messages.clear();
   {
@@ -67,9 +67,9 @@ TEST_P(BusyDatabaseTest, GrpFilesFailWithTheEngineErrorAndWhatWasImportedBeforeS
   const auto grp = [this](const std::string& name, const std::string& date) {
     return WriteFile(name, "1\n2\n1\n1\n" + PeriodText(date, 1, nullptr));
   };
-  const CString before = grp("avant.txt", "01/09/2001");
-  const CString a = grp("a.txt", "01/10/2001");
-  const CString b = grp("b.txt", "01/11/2001");
+  const CFilePath before = grp("avant.txt", "01/09/2001");
+  const CFilePath a = grp("a.txt", "01/10/2001");
+  const CFilePath b = grp("b.txt", "01/11/2001");
   ASSERT_TRUE(ImportGrpFiles({before}));
   recorder.messages.clear();
   {
@@ -85,7 +85,7 @@ TEST_P(BusyDatabaseTest, GrpFilesFailWithTheEngineErrorAndWhatWasImportedBeforeS
 }
 
 TEST_P(BusyDatabaseTest, GlobalGridFailsWithTheEngineErrorAfterItsConversion) {
-  const CString csv = WriteFile("grille.csv", GridCsv().Text());
+  const CFilePath csv = WriteFile("grille.csv", GridCsv().Text());
   ASSERT_TRUE(ImportGlobalTariffGrid(csv, nullptr));  // 12 rows, rewritten below
   db.Exec("UPDATE Tarifs SET FraisAntenne = 7");
   recorder.messages.clear();

@@ -33,10 +33,10 @@ class GlobalGridTest : public ImportTest {
   }
   // Converts the grid and returns the transfer file's lines (empty on failure).
   std::vector<std::string> Convert(const GridCsv& grid) {
-    const CString csv = WriteFile("grille.csv", grid.Text());
-    CString out;
+    const CFilePath csv = WriteFile("grille.csv", grid.Text());
+    CFilePath out;
     if (!ConvertGlobalTariffCsv(csv, out, nullptr)) return {};
-    EXPECT_EQ(out.ToUtf8(), db.Folder() + "/grille.txt");
+    EXPECT_EQ(out.Native(), db.Folder() + "/grille.txt");
     return Split(ReadFile(out), '\n');
   }
   // The 48 prices of block b, period start p, day d, in a file of `starts` period starts.
@@ -101,13 +101,13 @@ TEST_F(GlobalGridTest, MalformedCsvStopsWithItsZoneMessage) {
     if (!c.message.isEmpty()) expected << c.message;
     expected << kConversionFailed;
     EXPECT_EQ(recorder.messages, expected);
-    EXPECT_EQ(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), "<missing>");
+    EXPECT_EQ(ReadFile(InFolder("grille.txt")), "<missing>");
     EXPECT_EQ(Rows(), 0);
   }
 }
 
 TEST_F(GlobalGridTest, OnlyALowerCaseCsvExtensionIsConverted) {
-  CString out;
+  CFilePath out;
   EXPECT_FALSE(ConvertGlobalTariffCsv(WriteFile("grille.CSV", GridCsv().Text()), out, nullptr));
   EXPECT_EQ(recorder.messages, QStringList{"Fichier non csv !!!"});
 }
@@ -210,7 +210,7 @@ TEST_F(GlobalGridTest, BlocksRunStationByStationWithEachCitysBasePrices) {
 TEST_F(GlobalGridTest, LoadsEveryBlockWithProgressAndEndMessage) {
   GridCsv grid;
   grid.dates = {"01/09/2001;Basse", "02/09/2001;Basse", "03/09/2001;Haute", "04/09/2001;Haute"};
-  const CString csv = WriteFile("grille.csv", grid.Text());
+  const CFilePath csv = WriteFile("grille.csv", grid.Text());
   for (int run = 0; run < 2; ++run) {  // pressing the button twice rewrites the same rows
     SCOPED_TRACE(run);
     recorder.messages.clear();
@@ -239,9 +239,9 @@ TEST_F(GlobalGridTest, MissingStationStopsAfterTheBlocksOfTheStationsBeforeIt) {
 TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
   GridCsv grid;
   grid.dates = {};
-  const CString csv = WriteFile("grille.csv", grid.Text());
+  const CFilePath csv = WriteFile("grille.csv", grid.Text());
   EXPECT_TRUE(ImportGlobalTariffGrid(csv, nullptr));
-  EXPECT_EQ(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), "6\n1\n1\n0\n\n1\n2\n0\n\n2\n1\n0\n\n2\n2\n0\n\n3\n1\n0\n\n3\n2\n0\n\n");
+  EXPECT_EQ(ReadFile(InFolder("grille.txt")), "6\n1\n1\n0\n\n1\n2\n0\n\n2\n1\n0\n\n2\n2\n0\n\n3\n1\n0\n\n3\n2\n0\n\n");
   EXPECT_EQ(recorder.messages, QStringList{kEnd});
   EXPECT_EQ(Rows(), 0);
 }
@@ -249,9 +249,9 @@ TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
 TEST_F(GlobalGridTest, ImpossibleDateIsWrittenAsIsAndRefusedByTheLoader) {
   GridCsv grid;
   grid.dates = {"31/02/2002;Basse"};
-  const CString csv = WriteFile("grille.csv", grid.Text());
+  const CFilePath csv = WriteFile("grille.csv", grid.Text());
   EXPECT_FALSE(ImportGlobalTariffGrid(csv, nullptr));
-  EXPECT_EQ(Split(ReadFile(CString::FromUtf8(db.Folder() + "/grille.txt")), '\n')[5], "31/ 2/2002");
+  EXPECT_EQ(Split(ReadFile(InFolder("grille.txt")), '\n')[5], "31/ 2/2002");
   EXPECT_EQ(recorder.messages, QStringList{"Date invalide, import abandonné!"});
   EXPECT_EQ(Rows(), 0);
 }

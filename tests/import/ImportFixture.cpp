@@ -1,7 +1,9 @@
 #include "tests/import/ImportFixture.h"
 
 
-#include <QFile>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "platform/COleDateTime.h"
 
@@ -13,18 +15,19 @@ void ImportTest::AddVilles(int count) {
   for (int i = 1; i <= count; ++i) db.Exec("INSERT INTO Villes (Libelle) VALUES ('Ville " + std::to_string(i) + "')");
 }
 
-CString ImportTest::WriteFile(const std::string& name, const std::string& content) const {
-  const std::string path = db.Folder() + "/" + name;
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), static_cast<qint64>(content.size())) < 0)
-    ADD_FAILURE() << "cannot write " << path;
-  return CString::FromUtf8(path);
+CFilePath ImportTest::WriteFile(const std::string& name, const std::string& content) const {
+  // By its bytes: a name need not be UTF-8 for the file system.
+  const CFilePath path = InFolder(name);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file && std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  if (!(file && std::fclose(file) == 0 && written)) ADD_FAILURE() << "cannot write " << path.Native();
+  return path;
 }
 
-std::string ImportTest::ReadFile(const CString& path) const {
-  QFile file(QString::fromStdString(path.ToUtf8()));
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  return file.readAll().toStdString();
+std::string ImportTest::ReadFile(const CFilePath& path) const {
+  std::ifstream file(path.Native(), std::ios::binary);
+  if (!file) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::string ImportTest::Column(int station, int ville, const std::string& isoDate, const std::string& column) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/ImportProgress.h"
+#include "platform/CFilePath.h"
 #include "tests/support/OtherProgram.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
@@ -23,8 +24,10 @@ class ImportTest : public ::testing::Test {
   void AddStations(int count);
   void AddVilles(int count);
   // Writes name in the database's folder and returns its full path.
-  CString WriteFile(const std::string& name, const std::string& content) const;
-  std::string ReadFile(const CString& path) const;
+  CFilePath WriteFile(const std::string& name, const std::string& content) const;
+  std::string ReadFile(const CFilePath& path) const;
+  // The name of a file in the database's folder, as the file system has it.
+  CFilePath InFolder(const std::string& name) const { return CFilePath::FromNative(db.Folder() + "/" + name); }
 
   long long Rows() const { return db.Count("Tarifs"); }
   // One column of the Tarifs row of that key ("" when there is none).

@@ -38,7 +38,7 @@ class GrpFileTest : public ImportTest {
     return order.remove(" 00:00:00").toStdString();
   }
   // A GRP file of city ville with one period per date, values from base on.
-  CString GrpFile(const std::string& name, int ville, const std::vector<std::string>& dates, long long base = 100) {
+  CFilePath GrpFile(const std::string& name, int ville, const std::vector<std::string>& dates, long long base = 100) {
     std::string text = "1\n" + std::to_string(ville) + "\n1\n" + std::to_string(dates.size()) + "\n";
     for (const std::string& date : dates) text += PeriodText(date, base, nullptr);
     return WriteFile(name, text);
@@ -131,7 +131,7 @@ TEST_F(GrpFileTest, ACountOfZeroOrLessWritesNothingAndSucceeds) {
 }
 
 TEST_F(GrpFileTest, AFileThatCannotBeOpenedFails) {
-  EXPECT_FALSE(CImportGrps().ImportGrpFile(CString::FromUtf8(db.Folder() + "/absent.txt")));
+  EXPECT_FALSE(CImportGrps().ImportGrpFile(InFolder("absent.txt")));
   EXPECT_EQ(recorder.messages, QStringList{"Ouverture du fichier impossible!"});
 }
 
@@ -164,11 +164,11 @@ TEST_F(GrpFileTest, WriteGrpOnItsOwnReplacesOrAddsAndCommitsAtOnce) {
 // failure, the next files still load, each failure is followed by its file's
 // name, and the rows stand in file order.
 TEST_F(GrpFileTest, ARunOfFilesGoesOnAfterAFailedFile) {
-  const CString a = GrpFile("a.txt", 1, {"01/01/2024", "01/07/2024"});
-  const CString unknown = WriteFile("b.txt", "1\n2\n9\n1\n" + PeriodText("01/01/2024", 1, nullptr));
-  const CString badDate = WriteFile("c.txt", "1\n3\n1\n3\n" + PeriodText("01/01/2024", 1, nullptr) +
+  const CFilePath a = GrpFile("a.txt", 1, {"01/01/2024", "01/07/2024"});
+  const CFilePath unknown = WriteFile("b.txt", "1\n2\n9\n1\n" + PeriodText("01/01/2024", 1, nullptr));
+  const CFilePath badDate = WriteFile("c.txt", "1\n3\n1\n3\n" + PeriodText("01/01/2024", 1, nullptr) +
                                                  PeriodText("01/07/2024", 1, nullptr) + PeriodText("32/12/2024", 1, nullptr));
-  const CString d = GrpFile("d.txt", 2, {"01/01/2024"});
+  const CFilePath d = GrpFile("d.txt", 2, {"01/01/2024"});
   EXPECT_FALSE(ImportGrpFiles({a, unknown, badDate, d}));
   EXPECT_EQ(recorder.messages, (QStringList{QStringLiteral("Numero de la Cible invalide, import abandonné!"),
                                             "Error de chargement du fichier " + unknown.ToQString(),
@@ -186,8 +186,8 @@ TEST_F(GrpFileTest, ARunOfFilesGoesOnAfterAFailedFile) {
 // Every message comes once the periods before it are on disk: while the
 // user reads it, another program sees them and can use the database.
 TEST_F(GrpFileTest, AFailureIsShownOnceWhatCameBeforeIsCommitted) {
-  const CString a = GrpFile("a.txt", 1, {"01/01/2024", "01/07/2024"});
-  const CString bad = WriteFile("b.txt", "1\n2\n9\n0\n");
+  const CFilePath a = GrpFile("a.txt", 1, {"01/01/2024", "01/07/2024"});
+  const CFilePath bad = WriteFile("b.txt", "1\n2\n9\n0\n");
   std::vector<std::string> seen;
   ScopedMessageSink sink([&](const QString& text) {
     seen.push_back(text.toStdString() + " / " + std::to_string(GrpRows()));

@@ -113,7 +113,7 @@ TEST_F(TransferFileTest, MalformedFilesStopWithTheirMessageAndKeepEarlierPeriods
 }
 
 TEST_F(TransferFileTest, MissingFileCannotBeOpened) {
-  EXPECT_FALSE(CImportTarifs().ImportTransferFile(CString::FromUtf8(db.Folder() + "/absent.txt")));
+  EXPECT_FALSE(CImportTarifs().ImportTransferFile(InFolder("absent.txt")));
   EXPECT_EQ(recorder.messages, QStringList{"Ouverture du fichier impossible!"});
 }
 
@@ -148,9 +148,9 @@ TEST_F(TransferFileTest, WriteTarifReplacesTheRowOfTheSameKeyInPlaceOrAddsOne) {
 }
 
 TEST_F(TransferFileTest, CommandGoesOnAfterAFailedFileAndAlwaysEndsWithItsMessage) {
-  const CString bad = WriteFile("ville999.txt", "1\n999\n1\n" + PeriodText("01/09/2001", 1));
-  const CString empty = WriteFile("vide.txt", kHeader + "0\n");
-  const CString good = WriteFile("bon.txt", kHeader + "1\n" + PeriodText("01/09/2001", 1));
+  const CFilePath bad = WriteFile("ville999.txt", "1\n999\n1\n" + PeriodText("01/09/2001", 1));
+  const CFilePath empty = WriteFile("vide.txt", kHeader + "0\n");
+  const CFilePath good = WriteFile("bon.txt", kHeader + "1\n" + PeriodText("01/09/2001", 1));
   EXPECT_FALSE(ImportTariffFiles({bad, empty, good}));
   EXPECT_EQ(recorder.messages,
             (QStringList{"Numero de la Ville invalide, import abandonné! / NrVille = 999",

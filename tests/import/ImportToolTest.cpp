@@ -4,9 +4,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 #include <QDate>
 #include <QProcess>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -76,6 +79,94 @@ TEST_F(ImportToolTest, TheDatabaseOptionWinsOverTheEnvironment) {
   const auto [status, errors] = run({"--database", QString::fromStdString(db.Name().Text()), "tarifs", "bon.txt"});
   EXPECT_EQ(status, 0) << errors.toStdString();
   EXPECT_EQ(Rows(), 1);
+}
+
+// Input that is not what it should be, through the tool as a user runs it:
+// a clear French message, exit status 1, and nothing written that should not
+// be (periods before the damage stay, as after any failed file).
+TEST_F(ImportToolTest, BadInputEndsWithAClearMessage) {
+  AddStations(1);
+  AddVilles(2);
+  db.Exec("INSERT INTO Cibles (Libelle) VALUES ('Ensemble')");
+  ASSERT_EQ(mkdir((db.Folder() + "/dossier").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((db.Folder() + "/dossier.csv").c_str(), 0700), 0);
+  const std::string period = PeriodText("01/09/2001", 1, "");
+  const std::string tarif = "1\n1\n2\n" + period + PeriodText("01/10/2001", 2, nullptr);
+  const std::string grp = "1\n1\n1\n2\n" + PeriodText("01/09/2001", 1, nullptr) + PeriodText("01/10/2001", 2, nullptr);
+  const std::string tenMegabytes(10 << 20, 'x');
+  const std::string tooLong((16 << 20) + 1, '\0');
+  const std::string csv = GridCsv().Text();
+  const std::string csvCut = csv.substr(0, csv.find("02/09/2001") + 8);  // inside the second date line
+  const QString tooLongMessage = "Ligne trop longue (plus de 16 Mo), import abandonné!";
+  const QString tarifsEnd = "Import des Tarifs Terminé\n", grpsEnd = "Import des Grps Terminé\n";
+  const QString noTransfer = "Problème de création fichier transfert tarif, vérifier votre fichier\n";
+  struct Case {
+    const char* what;
+    const char* command;
+    const char* name;  // written with content, but for a device, a folder and a missing file
+    std::string content;
+    int status;
+    QString err;
+    long long tarifs, grps;
+  } cases[] = {
+      {"a 10 MB date line", "tarifs", "long.txt", "1\n1\n2\n" + period + tenMegabytes + "\n", 1,
+       "Date invalide, import abandonné!\nError de chargement du fichier long.txt\n" + tarifsEnd, 1, 0},
+      {"a line beyond 16 MiB", "tarifs", "enorme.txt", "1\n1\n2\n" + period + "01/10/2001\n" + tooLong, 1,
+       tooLongMessage + "\nError de chargement du fichier enorme.txt\n" + tarifsEnd, 1, 0},
+      {"a device that never ends a line", "tarifs", "/dev/zero", "", 1,
+       tooLongMessage + "\nError de chargement du fichier /dev/zero\n" + tarifsEnd, 0, 0},
+      {"a GRP line beyond 16 MiB", "grps", "enorme.txt", "1\n1\n1\n1\n01/09/2001\n" + tooLong, 1,
+       tooLongMessage + "\nError de chargement du fichier enorme.txt\n" + grpsEnd, 0, 0},
+      {"a grid line beyond 16 MiB", "grille-euro", "grille_enorme.csv", csv.substr(0, csv.find("Villes")) + tooLong, 1,
+       "5%\n10%\n15%\n" + tooLongMessage + "\n" + noTransfer, 0, 0},
+      {"a 10 MB grid header", "grille-euro", "grille_longue.csv", tenMegabytes + "\n" + csv, 1,
+       "Ouverture du fichier impossible!\n" + noTransfer, 0, 0},
+      {"a NUL byte before a date", "tarifs", "nul.txt", "1\n1\n2\n" + period + std::string(1, '\0') + tarif.substr(tarif.find("01/10")), 1,
+       "Date invalide, import abandonné!\nError de chargement du fichier nul.txt\n" + tarifsEnd, 1, 0},
+      {"NUL bytes in a GRP file's station line", "grps", "nul.txt", std::string(3, '\0') + "1\n" + grp.substr(2), 1,
+       "Numero de la station invalide, import abandonné!\nError de chargement du fichier nul.txt\n" + grpsEnd, 0, 0},
+      {"a folder", "tarifs", "dossier", "", 1,
+       "Ouverture du fichier impossible!\nError de chargement du fichier dossier\n" + tarifsEnd, 0, 0},
+      {"a folder as a GRP file", "grps", "dossier", "", 1,
+       "Ouverture du fichier impossible!\nError de chargement du fichier dossier\n" + grpsEnd, 0, 0},
+      {"a folder as a grid", "grille-euro", "dossier.csv", "", 1, "Ouverture du fichier impossible!\n" + noTransfer,
+       0, 0},
+      {"a name outside Windows-1252", "tarifs", "tarif_ł.txt", tarif, 0, tarifsEnd, 2, 0},
+      {"a GRP file named outside Windows-1252", "grps", "料金.txt", grp, 0, grpsEnd, 0, 2},
+      {"a missing file named outside Windows-1252", "tarifs", "absent_料金.txt", "", 1,
+       "Ouverture du fichier impossible!\nError de chargement du fichier absent_??.txt\n" + tarifsEnd, 0, 0},
+      {"a tariff file cut inside its last line", "tarifs", "coupe.txt", tarif.substr(0, tarif.size() - 40), 1,
+       "Invalid fin du fichier!\nError de chargement du fichier coupe.txt\n" + tarifsEnd, 1, 0},
+      {"a GRP file cut inside its last line", "grps", "coupé_ł.txt", grp.substr(0, grp.size() - 40), 1,
+       "Invalid fin du fichier!\nError de chargement du fichier coupé_?.txt\n" + grpsEnd, 0, 1},
+      {"a grid cut inside a line", "grille-euro", "grille_coupee.csv", csvCut, 1,
+       "5%\n10%\n15%\nLigne date incorrecte\n" + noTransfer, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.Exec("DELETE FROM Tarifs");
+    db.Exec("DELETE FROM Grp");
+    const bool device = c.name[0] == '/';
+    const bool folder = std::string(c.name).starts_with("dossier");
+    const bool missing = std::string(c.name).starts_with("absent");
+    if (!device && !folder && !missing) WriteFile(c.name, c.content);
+    EXPECT_EQ(Run({c.command, QString::fromUtf8(c.name)}), std::make_pair(c.status, c.err));
+    EXPECT_EQ(db.Count("Tarifs"), c.tarifs);
+    EXPECT_EQ(db.Count("Grp"), c.grps);
+    if (c.command == std::string("grille-euro")) {  // a failed conversion writes no transfer file
+      const std::string transfer = std::string(c.name).substr(0, std::strlen(c.name) - 3) + "txt";
+      EXPECT_FALSE(std::filesystem::exists(db.Folder() + "/" + transfer)) << transfer;
+    }
+  }
+}
+
+// Reading stops at the line limit: a device without line ends costs the
+// tool a bounded buffer, not all the memory there is.
+TEST_F(ImportToolTest, AnEndlessLineIsReadInBoundedMemory) {
+  EXPECT_EQ(Run({"tarifs", "/dev/zero"}).first, 1);
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 200 * 1024) << "kB";  // the largest child so far
 }
 
 // GRP files: one station, city and target each.

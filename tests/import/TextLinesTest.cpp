@@ -53,6 +53,87 @@ TEST_F(TextLinesTest, LinesEndAtLfWithOrWithoutCrAndTheLastNeedsNone) {
   }
 }
 
+// A copy cut short ends inside a line: the reader tells which lines had
+// their line end, so that a cut last line is not taken for a whole one.
+TEST_F(TextLinesTest, TellsWhetherEachLineHadItsLineEnd) {
+  struct Case {
+    const char* content;
+    std::vector<bool> ended;
+  } cases[] = {
+      {"a\r\nb\nc", {true, true, false}},
+      {"a\nb\n", {true, true}},
+      {"a\nb\r", {true, false}},
+      {"\n", {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    CLineReader in;
+    ASSERT_TRUE(in.Open(WriteFile("lignes.txt", c.content)));
+    std::vector<bool> ended;
+    std::string_view line;
+    while (in.ReadLine(line)) ended.push_back(in.LineEnded());
+    EXPECT_EQ(ended, c.ended);
+  }
+}
+
+// A line beyond the limit stops the reading: the lines before it come back,
+// the long one and everything after it do not, and TooLong tells why. The
+// limit counts the line without its line end.
+TEST_F(TextLinesTest, ALineLongerThanTheLimitStopsTheReading) {
+  constexpr size_t kLimit = 10;
+  const std::string atLimit(kLimit, '7'), beyond(kLimit + 1, '8');
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<std::string> lines;
+    bool tooLong;
+  } cases[] = {
+      {"at the limit, every line end", atLimit + "\n" + atLimit + "\r\n" + atLimit, {atLimit, atLimit, atLimit}, false},
+      {"beyond, with LF", "a\n" + beyond + "\nb\n", {"a"}, true},
+      {"beyond, with CR LF", "a\r\n" + beyond + "\r\nb\n", {"a"}, true},
+      {"beyond, at the end of the file", "a\n" + beyond, {"a"}, true},
+      {"far beyond, read in several blocks", "a\n" + std::string(100000, 'z') + "\nb", {"a"}, true},
+      {"the CR of a line at the limit is no part of it", atLimit + "\r\nb", {atLimit, "b"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLineReader in(kLimit);
+    ASSERT_TRUE(in.Open(WriteFile("lignes.txt", c.content)));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (in.ReadLine(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(in.TooLong(), c.tooLong);
+    EXPECT_FALSE(in.ReadLine(line));  // and it stays stopped
+  }
+}
+
+// A device that never ends a line (the reader used to fill memory with it).
+TEST_F(TextLinesTest, AnEndlessLineStopsAtTheLimit) {
+  CLineReader in;
+  ASSERT_TRUE(in.Open(CFilePath::FromNative("/dev/zero")));
+  std::string_view line;
+  EXPECT_FALSE(in.ReadLine(line));
+  EXPECT_TRUE(in.TooLong());
+}
+
+TEST_F(TextLinesTest, AFolderIsNoFileToRead) {
+  CLineReader in;
+  EXPECT_FALSE(in.Open(CFilePath::FromNative(db.Folder())));
+}
+
+// File names are the file system's bytes: names Windows-1252 cannot hold open.
+TEST_F(TextLinesTest, FilesOpenWhateverTheCharactersOfTheirNames) {
+  for (const char* name : {"tarif_ł.txt", "料金.txt", "été.txt", "nom\xe9-latin1.txt"}) {
+    SCOPED_TRACE(name);
+    CLineReader in;
+    ASSERT_TRUE(in.Open(WriteFile(name, "ligne\n")));
+    std::string_view line;
+    ASSERT_TRUE(in.ReadLine(line));
+    EXPECT_EQ(line, "ligne");
+  }
+}
+
 TEST_F(TextLinesTest, ManyLinesAcrossReadsComeBackWhole) {
   std::string content;
   std::vector<std::string> expected;
@@ -92,7 +173,7 @@ TEST_F(TextLinesTest, APipeIsReadToItsEndWhateverPiecesItComesIn) {
   std::vector<std::string> lines;
   {
     CLineReader in;
-    opened = in.Open(CString::FromUtf8(path));
+    opened = in.Open(CFilePath::FromNative(path));
     std::string_view line;
     while (opened && in.ReadLine(line)) lines.emplace_back(line);
   }  // closed, so that a writer left with more to say is not kept waiting
@@ -180,6 +261,27 @@ TEST(ReadDayLine, ReadsEveryLineAsAtoiFromEachTab) {
     ReadDayLineByTheRule(line, expected);
     ASSERT_EQ(std::vector<std::uint32_t>(read.data(), read.data() + kSlots),
               std::vector<std::uint32_t>(expected.data(), expected.data() + kSlots));
+  }
+}
+
+TEST(HoldsWholeDay, NeedsFortySevenTabsAndAValueAfterThem) {
+  const std::string whole = DayLine(1);
+  struct Case {
+    std::string line;
+    bool whole;
+  } cases[] = {
+      {whole, true},
+      {whole + "\t99\t100", true},                        // values after the 48th
+      {std::string(47, '\t') + "0", true},                 // empty cells still separate values
+      {whole.substr(0, whole.size() - 1), true},           // a cut inside the last value cannot be told
+      {whole.substr(0, whole.rfind('\t') + 1), false},     // cut right after the last tab
+      {whole.substr(0, whole.rfind('\t')), false},         // 47 values
+      {"1", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(HoldsWholeDay(c.line), c.whole);
   }
 }
 

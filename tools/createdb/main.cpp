@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
       path = argv[i];
     }
   }
+  // An empty name names no file: the engine would make a temporary database
+  // that vanishes at once, and the user would be told it was created.
+  if (path && *path == '\0') {
+    std::fputs("kestrane-createdb : le nom du fichier est vide.\n", stderr);
+    return 2;
+  }
   if (!selection.error.empty() && !path) {
     std::fprintf(stderr, "kestrane-createdb: %s\n", selection.error.c_str());
     return 2;

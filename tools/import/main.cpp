@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/CString.h"
+#include "platform/CFilePath.h"
 #include "platform/DatabaseName.h"
 #include "import/ImportCommands.h"
 #include "model/Connection.h"
@@ -50,8 +50,9 @@ int Usage(std::FILE* out) {
   return out == stdout ? kLoaded : kUsage;
 }
 
-// File names arrive in the system's UTF-8; the importers keep Windows-1252.
-CString PathArgument(const char* arg) { return CString::FromUtf8(arg); }
+// A file name is opened with the very bytes it was given as: whatever the
+// characters of its name, a file that exists opens.
+CFilePath PathArgument(const char* arg) { return CFilePath::FromNative(arg); }
 
 }  // namespace
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   const bool tarifs = std::strcmp(command, "tarifs") == 0;
   if (tarifs || std::strcmp(command, "grps") == 0) {
-    std::vector<CString> paths;
+    std::vector<CFilePath> paths;
     for (int i = 2; i < argc; ++i) paths.push_back(PathArgument(argv[i]));
     CStderrProgress output;  // no progress here, but the same message lines
     return (tarifs ? ImportTariffFiles(paths) : ImportGrpFiles(paths)) ? kLoaded : kFailed;

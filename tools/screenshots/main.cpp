@@ -7,6 +7,7 @@
 // as a user opens it; once it is on screen it is photographed and cancelled,
 // so the database is only read.
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -32,12 +33,13 @@ using Menu = res::MenuAdmin;
 struct Shot {
   int command;
   const char* file;
+  const char* overviewFile = nullptr;  // the week overview of the period on display, when wanted
 };
 
 // In the order of the menu.
 const Shot kShots[] = {
     {Menu::ID_BASE_VILLES, "villes.png"},           {Menu::ID_BASE_STATIONS, "stations.png"},
-    {Menu::ID_BASE_CIBLES, "cibles.png"},           {Menu::ID_BASE_TARIFS, "tarifs.png"},
+    {Menu::ID_BASE_CIBLES, "cibles.png"},           {Menu::ID_BASE_TARIFS, "tarifs.png", "apercu-semaine.png"},
     {Menu::ID_BASE_GRP, "grps.png"},                {Menu::ID_BASE_FORMATS, "formats.png"},
     {Menu::ID_BASE_REMISE_SPOT, "remise-spot.png"}, {Menu::ID_BASE_REMISE_FINANCIERE, "remise-financiere.png"},
     {Menu::ID_BASE_MAIL_FAX, "contacts.png"},       {Menu::ID_IMPORT_GRILLE_EURO, "import-grille-euro.png"},
@@ -50,6 +52,17 @@ bool Save(QWidget* window, const QString& path) {
   }
   std::printf("%s\n", qUtf8Printable(path));
   return true;
+}
+
+void Close(QWidget* window) {
+  if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+  else window->close();
+}
+
+QAction* FindAction(QWidget* window, const QString& text) {
+  for (QAction* action : window->findChildren<QAction*>())
+    if (action->text() == text) return action;
+  return nullptr;
 }
 
 // Calls act with the modal window that comes up over `under`, once it has been
@@ -100,8 +113,15 @@ int main(int argc, char** argv) {
     }
     WhenModalShows(&main, [&, i](QWidget* editor) {
       ok = Save(editor, output.filePath(QString::fromLatin1(shots[i].file))) && ok;
-      if (auto* dialog = qobject_cast<QDialog*>(editor)) dialog->reject();
-      else editor->close();
+      QAction* overview = shots[i].overviewFile ? FindAction(editor, QStringLiteral("Aperçu de la semaine")) : nullptr;
+      if (!overview) return Close(editor);
+      // The overview opens over the editor, as from the grid's context menu.
+      WhenModalShows(editor, [&, i, editor](QWidget* window) {
+        ok = Save(window, output.filePath(QString::fromLatin1(shots[i].overviewFile))) && ok;
+        Close(window);
+        Close(editor);
+      });
+      overview->trigger();
     });
     commands.Run(shots[i].command, &main);
     QTimer::singleShot(0, qApp, [&, i] { next(i + 1); });

@@ -30,10 +30,10 @@ class ImportDialogTest : public ::testing::Test {
     db.Exec("INSERT INTO Stations (Libelle) VALUES ('A'), ('B'), ('C')");
     db.Exec("INSERT INTO Villes (Libelle) VALUES ('Paris'), ('Lyon')");
   }
-  CString Write(const std::string& name, const std::string& text) {
+  CFilePath Write(const std::string& name, const std::string& text) {
     const std::string path = db.Folder() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
-    return CString::FromUtf8(path);
+    return CFilePath::FromNative(path);
   }
   TestDatabase db;
   MessageRecorder recorder;
@@ -42,7 +42,7 @@ class ImportDialogTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt100) {
-  const CString csv = Write("grille.csv", kGrid);
+  const CFilePath csv = Write("grille.csv", kGrid);
   CDlgImportTarifGlobal dlg;
   dlg.Create();
   dlg.show();
@@ -51,7 +51,7 @@ TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt10
   EXPECT_FALSE(FindControl(dlg, IDCANCEL)->isVisible());
   std::vector<int> seen;
   QObject::connect(dlg.m_progress, &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
-  ScopedFileChooser chooser([&] { return std::vector<CString>{Write("autre.csv", "pas une grille\n"), csv}; });
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{Write("autre.csv", "pas une grille\n"), csv}; });
 
   QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
 
@@ -71,11 +71,11 @@ TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt10
 // reads, the loading cannot write. The engine's error is shown and the
 // dialog stays usable (the program used to crash here).
 TEST_F(ImportDialogTest, ADatabaseHeldByAnotherProgramShowsTheEngineError) {
-  const CString csv = Write("grille.csv", kGrid);
+  const CFilePath csv = Write("grille.csv", kGrid);
   CDlgImportTarifGlobal dlg;
   dlg.Create();
   dlg.show();
-  ScopedFileChooser chooser([&] { return std::vector<CString>{csv}; });
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{csv}; });
   {
     CDaoDatabase other;
     OpenDatabase(other, Access::Read);  // a reader holds its read until it closes
@@ -94,11 +94,27 @@ TEST_F(ImportDialogTest, ADatabaseHeldByAnotherProgramShowsTheEngineError) {
   EXPECT_EQ(db.Count("Tarifs"), 12);
 }
 
+// The chosen file's name is carried as the file system's bytes: a grid whose
+// name Windows-1252 cannot write is converted and loaded, its transfer file
+// written beside it under the same name.
+TEST_F(ImportDialogTest, AGridNamedOutsideTheCodePageIsImported) {
+  const CFilePath csv = CFilePath::FromQString(QString::fromStdString(db.Folder()) + "/grille_ł_料金.csv");
+  std::ofstream(csv.Native(), std::ios::binary) << kGrid;
+  CDlgImportTarifGlobal dlg;
+  dlg.Create();
+  dlg.show();
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{csv}; });
+  QTest::keyClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::Key_Space);
+  EXPECT_EQ(recorder.messages, QStringList("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS"));
+  EXPECT_EQ(db.Count("Tarifs"), 12);
+  EXPECT_TRUE(std::ifstream(db.Folder() + "/grille_ł_料金.txt").good());
+}
+
 TEST_F(ImportDialogTest, CancellingTheFileDialogDoesNothing) {
   CDlgImportTarifGlobal dlg;
   dlg.Create();
   dlg.show();
-  ScopedFileChooser chooser([] { return std::vector<CString>{}; });
+  ScopedFileChooser chooser([] { return std::vector<CFilePath>{}; });
   QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(dlg.m_progress->value(), 0);
@@ -106,10 +122,10 @@ TEST_F(ImportDialogTest, CancellingTheFileDialogDoesNothing) {
 }
 
 TEST_F(ImportDialogTest, ABadGridShowsItsMessageThenTheConversionFailure) {
-  const CString csv = Write("grille.csv", "tarifs Ondavera\n");
+  const CFilePath csv = Write("grille.csv", "tarifs Ondavera\n");
   CDlgImportTarifGlobal dlg;
   dlg.Create();
-  ScopedFileChooser chooser([&] { return std::vector<CString>{csv}; });
+  ScopedFileChooser chooser([&] { return std::vector<CFilePath>{csv}; });
   QTest::mouseClick(FindControl<QPushButton>(dlg, res::DlgImportTarifGlobal::IDC_IMPORT_TARIF), Qt::LeftButton);
   EXPECT_EQ(recorder.messages, QStringList({"Ouverture du fichier impossible!",
                                             "Problème de création fichier transfert tarif, vérifier votre fichier"}));

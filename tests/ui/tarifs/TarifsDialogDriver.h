@@ -12,7 +12,7 @@
 // tells which day and slot it came from.
 CTarif MakeTarif(std::int32_t nrStation, std::int32_t nrVille, COleDateTime start, std::int32_t fee);
 std::uint32_t Price(int day, int slot);
-// Writes the period through the store, as any earlier session would have.
+// Writes the period through the store, as an earlier run of the program would have.
 void StoreTarif(const CTarif& tarif);
 
 // Every id of the tariff editor that the user can operate.

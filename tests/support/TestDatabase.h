@@ -13,7 +13,7 @@
 //
 // Checks are written once for both engines: plain SQL that both understand
 // (names unquoted, or quoted in lower case such as "binary"; dates written
-// 'YYYY-MM-DD HH:MM:SS'), and the helpers below where the dialects differ.
+// 'YYYY-MM-DD HH:MM:SS'), and the functions below where the dialects differ.
 
 #include <QProcessEnvironment>
 #include <QString>

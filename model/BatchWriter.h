@@ -173,11 +173,16 @@ class CBatchWriter {
     m_listsSeen.clear();
   }
 
-  // Releases the file; an open transaction is rolled back by the close.
+  // Releases the file; an open transaction is rolled back by the close. The
+  // error that led here, if any, is the one the user is shown: a close that
+  // fails as well (the server gone) adds nothing to it.
   void Close() noexcept {
-    if (m_rs) m_rs->Close();
+    try {
+      if (m_rs) m_rs->Close();
+      if (m_db) m_db->Close();
+    } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): see above
+    }
     m_rs.reset();
-    if (m_db) m_db->Close();
     m_db.reset();
     m_group.clear();
     m_list.reset();

@@ -544,10 +544,14 @@ class CPgConnection final : public CDbConnection {
 
   void Close(bool keepWrites) override {
     std::optional<CDaoException> error;
+    const bool commit = m_open && keepWrites && !m_group && !m_failed;
     try {
-      if (m_open) EndTransaction(/*commit=*/keepWrites && !m_group && !m_failed, CLockAfter::Release);
+      if (m_open) EndTransaction(commit, CLockAfter::Release);
     } catch (const CDaoException& e) {
-      error = e;
+      // Only a commit that failed lost something. A rollback that could not
+      // reach the server has nothing to report: a session that ends (the
+      // server stopped, the connection cut) takes its transaction with it.
+      if (commit) error = e;
     }
     if (m_session && m_session->HoldsWritersLock()) ReleaseWritersLockQuietly();
     ReturnSession(std::move(m_session));

@@ -89,17 +89,21 @@ std::shared_ptr<void> NoRoomToWrite() {
 }  // namespace
 
 void FillOneRowPerTable(const TestDatabase& db) {
-  db.Exec(
-      "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES ('Brest', 29019, 139602);"
-      "INSERT INTO Stations (Libelle) VALUES ('Radio Alpha');"
-      "INSERT INTO Cibles (Libelle) VALUES ('Ménagères 15-49');"
-      "INSERT INTO Tarifs VALUES (zeroblob(1344), '2001-09-01 00:00:00', '2001-09-01 00:00:00', 335, 1, 1);"
-      "INSERT INTO Grp VALUES (1, 1, 1, '2001-09-01 00:00:00', zeroblob(672));"
-      // Format "A" at 100 %; a tier of 5 % from 10.
-      "INSERT INTO Formats VALUES (1, '2001-09-01 00:00:00', x'0100000041000000C842');"
-      "INSERT INTO RemiseSpot VALUES ('2001-09-01 00:00:00', x'010000000A0000000000A040');"
-      "INSERT INTO RemiseFinanciere VALUES ('2001-09-01 00:00:00', x'010000000A0000000000A040');"
-      "INSERT INTO StationVilleInfo VALUES (1, 1, 'contact@radio-alpha.example', '02 32 00 00 01');");
+  // Format "A" at 100 %; a tier of 5 % from 10.
+  const std::string format = db.BytesLiteral("0100000041000000C842");
+  const std::string tier = db.BytesLiteral("010000000A0000000000A040");
+  db.Exec("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES ('Brest', 29019, 139602);"
+          "INSERT INTO Stations (Libelle) VALUES ('Radio Alpha');"
+          "INSERT INTO Cibles (Libelle) VALUES ('Ménagères 15-49');"
+          "INSERT INTO Tarifs (\"binary\", DateDebut, DateFin, FraisAntenne, NrStation, NrVille) VALUES (" +
+          db.BytesLiteral(std::string(2 * 1344, '0')) + ", '2001-09-01 00:00:00', '2001-09-01 00:00:00', 335, 1, 1);"
+          "INSERT INTO Grp (NrCible, NrVille, NrStation, DateDebut, \"binary\") VALUES (1, 1, 1, '2001-09-01 00:00:00', " +
+          db.BytesLiteral(std::string(2 * 672, '0')) + ");"
+          "INSERT INTO Formats (NrStation, DateDebut, Data) VALUES (1, '2001-09-01 00:00:00', " + format + ");"
+          "INSERT INTO RemiseSpot (DateDebut, Data) VALUES ('2001-09-01 00:00:00', " + tier + ");"
+          "INSERT INTO RemiseFinanciere (DateDebut, Data) VALUES ('2001-09-01 00:00:00', " + tier + ");"
+          "INSERT INTO StationVilleInfo (NrStation, NrVille, AdrMail, Fax) "
+          "VALUES (1, 1, 'contact@radio-alpha.example', '02 32 00 00 01');");
 }
 
 const std::vector<FileFault>& FileFaults() {

@@ -20,8 +20,19 @@ struct ResultFree {
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
 Result Run(PGconn* conn, const std::string& sql, bool binary = false) {
-  Result result(binary ? PQexecParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1)
-                       : PQexec(conn, sql.c_str()));
+  const auto send = [&] {
+    return Result(binary ? PQexecParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1)
+                         : PQexec(conn, sql.c_str()));
+  };
+  Result result = send();
+  // The server was restarted under the check (tests of a server going down):
+  // the check connects again and asks once more. (libpq may still call the
+  // connection good after such a failure: a failure with no SQLSTATE was not
+  // the server's answer but the connection's end.)
+  if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) {
+    PQreset(conn);
+    if (PQstatus(conn) == CONNECTION_OK) result = send();
+  }
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
     throw std::runtime_error(sql + ": " + PQerrorMessage(conn));
@@ -140,11 +151,19 @@ std::unique_ptr<ThrowawayCluster> ThrowawayCluster::Start() {
   RunOrThrow({Program("initdb"), "-D", folder, "-A", "trust", "-U", "kestrane", "-E", "UTF8", "--locale=C.UTF-8",
               "--no-sync", "--no-instructions"},
              "initdb");
-  const std::string log = folder + "/server.log";
-  RunOrThrow({Program("pg_ctl"), "-D", folder, "-o", "-k " + folder + " -c listen_addresses='' -F", "-w", "-l", log,
+  cluster->Resume();
+  return cluster;
+}
+
+void ThrowawayCluster::Halt() {
+  RunOrThrow({Program("pg_ctl"), "-D", m_folder, "-m", "immediate", "-w", "stop"}, "pg_ctl stop");
+}
+
+void ThrowawayCluster::Resume() {
+  const std::string log = m_folder + "/server.log";
+  RunOrThrow({Program("pg_ctl"), "-D", m_folder, "-o", "-k " + m_folder + " -c listen_addresses='' -F", "-w", "-l", log,
               "start"},
              "pg_ctl start", log);
-  return cluster;
 }
 
 std::unique_ptr<ThrowawayCluster> ThrowawayCluster::Adopt(const std::string& folder) {

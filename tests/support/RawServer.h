@@ -53,6 +53,10 @@ class ThrowawayCluster {
 
   // Stops the server (without waiting for clients) and removes its folder.
   void Stop();
+  // Stops the server at once, as a crash or a power cut would, keeping its
+  // folder; Resume starts it again on the same data.
+  void Halt();
+  void Resume();
   // Leaves the cluster running when this object goes (another process stops it).
   void Detach() { m_owned = false; }
   // The cluster's data folder, which also holds its socket.

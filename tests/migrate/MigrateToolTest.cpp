@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "db/Schema.h"
 #include "tests/migrate/LegacyFixture.h"
+#include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -56,17 +58,33 @@ TEST(MigrateToolTest, AFailureIsASentenceAndLeavesNoDestination) {
   const std::string folder = place.Folder();
   const std::string text = folder + "/notes.txt";
   std::ofstream(text) << "Ceci n'est pas une base.\n";
+  // Database files that are not rate databases: a table gone, a column gone.
+  const std::string noVilles = folder + "/sans-villes.db", noFax = folder + "/sans-fax.db";
+  CreateDatabaseFile(noVilles);
+  RawDatabase(noVilles).Exec("DROP TABLE Villes");
+  CreateDatabaseFile(noFax);
+  RawDatabase(noFax).Exec("ALTER TABLE StationVilleInfo DROP COLUMN Fax");
+  const QStringList before = FilesIn(folder);
   const std::string dest = folder + "/neuve.mdb";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {folder + "/absent.mdb", "kestrane-migrate: Impossible de lire « " + folder + "/absent.mdb » : le fichier n'existe pas.\n"},
-      {text, "kestrane-migrate: « " + text + " » n'est pas une base Jet : kestrane-migrate lit les bases de tarifs au format Jet 4 (.mdb).\n"},
+  struct Case {
+    std::string source, dest, message;
   };
-  for (const auto& [source, message] : cases) {
-    const Result result = RunTool({QString::fromStdString(source), QString::fromStdString(dest)});
-    EXPECT_EQ(result.status, 1) << source;
-    EXPECT_EQ(result.err, QString::fromStdString(message));
+  const std::vector<Case> cases = {
+      {folder + "/absent.mdb", dest, "Impossible de lire « " + folder + "/absent.mdb » : le fichier n'existe pas."},
+      {text, dest, "« " + text + " » n'est ni une base Jet ni une base Kestrane : kestrane-migrate lit les bases de "
+                                 "tarifs au format Jet 4 (.mdb) et les bases Kestrane."},
+      {noVilles, dest, "« " + noVilles + " » n'est pas une base Kestrane : la table « Villes » manque."},
+      {noFax, dest, "« " + noFax + " » n'est pas une base Kestrane : la colonne « Fax » manque dans la table "
+                                   "« StationVilleInfo »."},
+      {noFax, folder + "/./sans-fax.db", "« " + folder + "/./sans-fax.db » est à la fois SOURCE et DEST : une base ne "
+                                                          "se recopie pas sur elle-même, rien n'est écrasé."},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunTool({QString::fromStdString(c.source), QString::fromStdString(c.dest)});
+    EXPECT_EQ(result.status, 1) << c.source;
+    EXPECT_EQ(result.err, QString::fromStdString("kestrane-migrate: " + c.message + "\n"));
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(FilesIn(folder), QStringList{"notes.txt"});
+    EXPECT_EQ(FilesIn(folder), before);
   }
   // An existing DEST is refused before anything is read, and stays as it was.
   const Result existing = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(text)});

@@ -1,33 +1,19 @@
 #include "tools/migrate/JetSource.h"
 
-#include <fcntl.h>
 #include <mdbtools.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "platform/DatabaseFile.h"
+#include "tools/migrate/FileHead.h"
 
 namespace migrate {
 
 namespace {
-
-std::string Quoted(const std::string& text) { return "« " + text + " »"; }
-
-std::string Reason(int error) {
-  switch (error) {
-    case ENOENT: return "le fichier n'existe pas";
-    case EACCES:
-    case EPERM: return "accès refusé";
-    case EISDIR: return "c'est un dossier";
-    default: return std::strerror(error);
-  }
-}
 
 std::uint32_t ReadU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -38,16 +24,11 @@ std::uint32_t ReadU32(const unsigned char* p) {
 // at 0x14 gives the version, 1 for Jet 4. Checked here, before libmdb sees the
 // file, so a wrong file gets a plain answer.
 void CheckJet4File(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw MigrationError("Impossible de lire " + Quoted(path) + " : " + Reason(errno) + ".");
-  unsigned char head[0x15] = {};
-  const ssize_t got = ::read(fd, head, sizeof head);  // a folder fails here, with EISDIR
-  const int readError = errno;
-  ::close(fd);
-  if (got < 0) throw MigrationError("Impossible de lire " + Quoted(path) + " : " + Reason(readError) + ".");
-  if (static_cast<size_t>(got) < sizeof head || !HasJetSignature(head, sizeof head))
+  constexpr size_t kVersionByte = 0x14;
+  const std::vector<unsigned char> head = ReadFileHead(path, kVersionByte + 1);
+  if (head.size() <= kVersionByte || !HasJetSignature(head.data(), head.size()))
     throw MigrationError(Quoted(path) + " n'est pas une base Jet : kestrane-migrate lit les bases de tarifs au format Jet 4 (.mdb).");
-  if (head[0x14] != MDB_VER_JET4)
+  if (head[kVersionByte] != MDB_VER_JET4)
     throw MigrationError(Quoted(path) + " est une base Jet d'une autre version que Jet 4 ; kestrane-migrate ne lit que Jet 4.");
 }
 

@@ -1,5 +1,7 @@
 #include "tools/migrate/RateData.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +38,21 @@ DateTime CivilFromDays(long long z) {
 constexpr long long kDayNumberEpoch = -25569;
 
 }  // namespace
+
+std::string Quoted(const std::string& text) { return "« " + text + " »"; }
+
+void CheckKestraneTable(const std::string& database, const TableLayout& layout,
+                        const std::vector<std::string>& columnsFound) {
+  const std::string notKestrane = Quoted(database) + " n'est pas une base Kestrane : ";
+  if (columnsFound.empty()) throw MigrationError(notKestrane + "la table " + Quoted(layout.name) + " manque.");
+  for (const ColumnLayout& column : layout.columns) {
+    const bool found = std::any_of(columnsFound.begin(), columnsFound.end(),
+                                   [&](const std::string& name) { return strcasecmp(name.c_str(), column.name) == 0; });
+    if (!found)
+      throw MigrationError(notKestrane + "la colonne " + Quoted(column.name) + " manque dans la table " +
+                           Quoted(layout.name) + ".");
+  }
+}
 
 const std::vector<TableLayout>& RateTables() {
   static const std::vector<TableLayout> tables = {

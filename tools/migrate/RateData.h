@@ -28,6 +28,9 @@ class MigrationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A name as the messages show it: « name ».
+std::string Quoted(const std::string& text);
+
 enum class ColumnKind { Integer32, Integer16, Text, DateTime, Bytes };
 
 struct ColumnLayout {
@@ -44,6 +47,12 @@ struct TableLayout {
 
 // The nine tables, each with its columns in their stored order.
 const std::vector<TableLayout>& RateTables();
+
+// Refuses (MigrationError) a table of the database shown as `database` whose
+// columns (columnsFound, names in any case; none when the table is missing)
+// lack one of the layout's: such a database is no Kestrane database.
+void CheckKestraneTable(const std::string& database, const TableLayout& layout,
+                        const std::vector<std::string>& columnsFound);
 
 struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -1,17 +1,19 @@
-// kestrane-migrate SOURCE DEST: brings a rate database kept in a Jet 4 file
-// over into a new Kestrane database (a file, or an empty database on a
-// PostgreSQL server), every row of the nine tables, checked by reading it back. Exit status: 0 when everything was copied and matched, 1
-// on a failure (no DEST left behind), 2 on a usage error.
+// kestrane-migrate SOURCE DEST: copies a rate database (a Jet 4 file, or a
+// Kestrane database: a file or a database on a PostgreSQL server) into a new
+// Kestrane database (a file, or an empty database on a server), every row of
+// the nine tables, checked by reading it back. Exit status: 0 when everything
+// was copied and matched, 1 on a failure (no DEST left behind), 2 on a usage
+// error.
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
-#include "tools/migrate/JetSource.h"
-#include "tools/migrate/Migration.h"
 #include "platform/DatabaseName.h"
+#include "tools/migrate/Migration.h"
 #include "tools/migrate/ServerDestination.h"
+#include "tools/migrate/Source.h"
 #include "tools/migrate/SqliteDestination.h"
 
 namespace {
@@ -19,24 +21,27 @@ namespace {
 int Usage(std::FILE* out) {
   std::fputs(
       "Usage : kestrane-migrate SOURCE DEST\n"
-      "Copie une base de tarifs Jet 4 (SOURCE, l'ancien fichier ondavera.mdb) dans une\n"
-      "nouvelle base Kestrane DEST : toutes les lignes des neuf tables, avec leurs numéros\n"
-      "(NrUnique), les dates, les grilles et les listes octet pour octet ; les numéros\n"
-      "suivants continuent après le plus grand jamais donné par la source. Affiche une\n"
-      "ligne par table, relit DEST et le compare à la source. DEST ne doit pas exister :\n"
-      "rien n'est écrasé, et un échec ne laisse aucun DEST à moitié écrit. DEST peut\n"
-      "aussi être une base PostgreSQL existante et vide (URI postgresql://hôte/base ou\n"
-      "« host=… dbname=… ») : les neuf tables y sont créées.\n"
+      "Copie une base de tarifs SOURCE dans une nouvelle base Kestrane DEST : toutes les\n"
+      "lignes des neuf tables, avec leurs numéros (NrUnique), les dates, les grilles et les\n"
+      "listes octet pour octet ; les numéros suivants continuent après le plus grand jamais\n"
+      "donné par la source. SOURCE est une base Jet 4 (l'ancien fichier ondavera.mdb) ou une\n"
+      "base Kestrane : un fichier, ou une base PostgreSQL (URI postgresql://hôte/base ou\n"
+      "« host=… dbname=… »), lue en une seule transaction. Affiche une ligne par table, relit\n"
+      "DEST et le compare à la source. DEST ne doit pas exister : rien n'est écrasé, et un\n"
+      "échec ne laisse aucun DEST à moitié écrit. DEST peut aussi être une base PostgreSQL\n"
+      "existante et vide : les neuf tables y sont créées.\n"
       "Code de retour : 0 si tout est copié et vérifié, 1 en cas d'échec, 2 si la\n"
       "commande est mal formée.\n\n"
       "Usage: kestrane-migrate SOURCE DEST\n"
-      "Copies a Jet 4 rate database (SOURCE, the former ondavera.mdb) into a new Kestrane\n"
-      "database DEST: every row of the nine tables, with their numbers (NrUnique), dates,\n"
-      "grids and lists byte for byte; new numbers continue after the highest the source\n"
-      "ever gave. Prints a line per table, reads DEST back and compares it with the\n"
+      "Copies a rate database SOURCE into a new Kestrane database DEST: every row of the\n"
+      "nine tables, with their numbers (NrUnique), dates, grids and lists byte for byte;\n"
+      "new numbers continue after the highest the source ever gave. SOURCE is a Jet 4\n"
+      "database (the former ondavera.mdb) or a Kestrane database: a file, or a PostgreSQL\n"
+      "database (URI postgresql://host/db or \"host=... dbname=...\"), read in a single\n"
+      "transaction. Prints a line per table, reads DEST back and compares it with the\n"
       "source. DEST must not exist: nothing is overwritten, and a failure leaves no\n"
-      "half-written DEST. DEST may also be an existing, empty PostgreSQL database (URI\n"
-      "postgresql://host/db or \"host=... dbname=...\"): the nine tables are created in it.\n"
+      "half-written DEST. DEST may also be an existing, empty PostgreSQL database: the\n"
+      "nine tables are created in it.\n"
       "Exit status: 0 when everything was copied and checked, 1 on a failure, 2 on a\n"
       "usage error.\n",
       out);
@@ -52,17 +57,18 @@ int main(int argc, char** argv) {
     return migrate::kMigrated;
   }
   if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') return Usage(stderr);
-  const std::string source = argv[1];
+  const CDatabaseName source(argv[1]);
   const CDatabaseName dest(argv[2]);
-  if (!dest.IsValid()) {
+  if (!source.IsValid() || !dest.IsValid()) {
     std::cerr << "kestrane-migrate: " << kUnknownDatabaseMessage << '\n';
     return migrate::kUsage;
   }
   try {
+    migrate::RefuseSameDatabase(source, dest);
     // Refuses an existing DEST before anything is read.
     std::unique_ptr<migrate::Destination> destination =
         dest.IsServer() ? migrate::NewServerDestination(dest.Text()) : migrate::NewFileDestination(dest.Text());
-    const migrate::RateDatabase data = migrate::ReadJetDatabase(source);
+    const migrate::RateDatabase data = migrate::ReadSource(source);
     return migrate::Migrate(data, *destination, dest.Display(), std::cout, std::cerr);
   } catch (const migrate::MigrationError& e) {
     std::cerr << "kestrane-migrate: " << e.what() << '\n';

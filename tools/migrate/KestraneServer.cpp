@@ -1,0 +1,124 @@
+#include "tools/migrate/KestraneServer.h"
+
+#include <libpq-fe.h>
+
+#include <limits>
+
+#include "tools/migrate/ServerLink.h"
+
+namespace migrate {
+
+namespace {
+
+int HexDigit(char c) { return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0'; }
+
+class ServerReader {
+ public:
+  explicit ServerReader(const ServerLink& link) : m_link(link) {}
+
+  RateDatabase Read() const {
+    for (const TableLayout& layout : RateTables()) CheckKestraneTable(m_link.Shown(), layout, Columns(layout));
+    RateDatabase data;
+    for (const TableLayout& layout : RateTables()) data.tables.push_back(ReadTable(layout));
+    return data;
+  }
+
+ private:
+  std::vector<std::string> Columns(const TableLayout& layout) const {
+    const std::string table = Folded(layout.name);
+    const ServerResult names =
+        m_link.Query("SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
+                     "AND attnum > 0 AND NOT attisdropped",
+                     {table.c_str()});
+    std::vector<std::string> columns;
+    for (int r = 0; r < PQntuples(names.get()); ++r) columns.emplace_back(PQgetvalue(names.get(), r, 0));
+    return columns;
+  }
+
+  Value ReadValue(const PGresult* result, int row, int i, const TableLayout& layout) const {
+    if (PQgetisnull(result, row, i)) return std::monostate{};
+    const std::string text(PQgetvalue(result, row, i), static_cast<size_t>(PQgetlength(result, row, i)));
+    auto unexpected = [&]() {
+      return MigrationError("Lecture de " + Quoted(m_link.Shown()) + " : valeur inattendue dans la colonne " +
+                            Quoted(layout.columns[static_cast<size_t>(i)].name) + " de la table " +
+                            Quoted(layout.name) + ".");
+    };
+    switch (layout.columns[static_cast<size_t>(i)].kind) {
+      case ColumnKind::Integer32: {
+        const long long n = std::stoll(text);
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+          throw unexpected();
+        return static_cast<std::int32_t>(n);
+      }
+      case ColumnKind::Integer16: {
+        const long long n = std::stoll(text);
+        if (n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max())
+          throw unexpected();
+        return static_cast<std::int16_t>(n);
+      }
+      case ColumnKind::Text: return text;
+      case ColumnKind::DateTime: {
+        const std::optional<DateTime> date = DateTime::FromIso(text);
+        if (!date) throw unexpected();
+        return *date;
+      }
+      case ColumnKind::Bytes: {  // "\x" and two hexadecimal digits a byte
+        if (text.size() < 2 || text.compare(0, 2, "\\x") != 0 || text.size() % 2 != 0) throw unexpected();
+        Bytes bytes;
+        for (size_t at = 2; at < text.size(); at += 2)
+          bytes.push_back(static_cast<unsigned char>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1])));
+        return bytes;
+      }
+    }
+    throw unexpected();
+  }
+
+  TableData ReadTable(const TableLayout& layout) const {
+    TableData table;
+    table.layout = &layout;
+    const ServerResult rows =
+        m_link.Query("SELECT " + FoldedColumnList(layout) + " FROM \"" + Folded(layout.name) + "\" ORDER BY rowid");
+    for (int r = 0; r < PQntuples(rows.get()); ++r) {
+      Row row;
+      for (int i = 0; i < PQnfields(rows.get()); ++i) row.push_back(ReadValue(rows.get(), r, i, layout));
+      table.rows.push_back(std::move(row));
+    }
+    if (layout.numbered) ReadCounter(table);
+    return table;
+  }
+
+  // A sequence stands outside transactions: a row added after the snapshot
+  // may have moved it on, which leaves an unused number in the copy, never
+  // one given twice.
+  void ReadCounter(TableData& table) const {
+    table.lastNumberGiven = HighestNumber(table);
+    table.counterOrigin = CounterOrigin::highestPresent;
+    const std::string name = Folded(table.layout->name);
+    const ServerResult sequence = m_link.Query("SELECT pg_get_serial_sequence($1, 'nrunique')", {name.c_str()});
+    if (PQgetisnull(sequence.get(), 0, 0)) return;
+    // The number the sequence gave last (none yet: one less than the next).
+    const ServerResult counter = m_link.Query(std::string("SELECT last_value - CASE WHEN is_called THEN 0 ELSE 1 END FROM ") +
+                                              PQgetvalue(sequence.get(), 0, 0));
+    const long long stored = std::stoll(PQgetvalue(counter.get(), 0, 0));
+    if (stored >= table.lastNumberGiven && stored <= std::numeric_limits<std::int32_t>::max()) {
+      table.lastNumberGiven = static_cast<std::int32_t>(stored);
+      table.counterOrigin = CounterOrigin::storedCounter;
+    }
+  }
+
+  const ServerLink& m_link;
+};
+
+}  // namespace
+
+RateDatabase ReadKestraneServer(const ServerLink& link) { return ServerReader(link).Read(); }
+
+RateDatabase ReadKestraneServer(const CDatabaseName& name) {
+  const ServerLink link(name, "Lecture");
+  link.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+  RateDatabase data = ReadKestraneServer(link);
+  link.Exec("COMMIT");
+  return data;
+}
+
+}  // namespace migrate

@@ -1,0 +1,62 @@
+#pragma once
+// A connection to a Kestrane database on a PostgreSQL server for the
+// migration: the server destination writes through one, and the server
+// reader reads through one. Text travels as UTF-8 and dates as
+// "YYYY-MM-DD HH:MM:SS". Every failure becomes a MigrationError that says
+// what was being done and where, never with a password: "<action> de
+// « <database> » : <the server's message>."
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DatabaseName.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace migrate {
+
+struct TableLayout;
+
+// The server folds names written without quotes to lower case, and so does
+// the program's schema.
+std::string Folded(const char* name);
+// The table's columns in their order, folded and quoted for SQL.
+std::string FoldedColumnList(const TableLayout& layout);
+
+struct ResultFree {
+  void operator()(pg_result* result) const noexcept;
+};
+using ServerResult = std::unique_ptr<pg_result, ResultFree>;
+
+class ServerLink {
+ public:
+  // Connects to the database name gives (as written, libpq's conventions
+  // applying). action names what the link is for in its messages: "Lecture".
+  ServerLink(const CDatabaseName& name, const char* action);
+  ~ServerLink();
+  ServerLink(const ServerLink&) = delete;
+  ServerLink& operator=(const ServerLink&) = delete;
+
+  pg_conn* Handle() const { return m_conn.get(); }
+  // The database's name for people: no password.
+  const std::string& Shown() const { return m_shown; }
+
+  void Exec(const char* sql) const;
+  // A statement with parameters (nullptr for NULL; text unless formats says
+  // 1 for binary), giving text results.
+  ServerResult Query(const std::string& sql, const std::vector<const char*>& values = {},
+                     const std::vector<int>& lengths = {}, const std::vector<int>& formats = {}) const;
+  [[noreturn]] void Fail() const;
+
+ private:
+  struct ConnectionFinish {
+    void operator()(pg_conn* conn) const noexcept;
+  };
+  std::string m_shown;
+  std::string m_action;
+  std::unique_ptr<pg_conn, ConnectionFinish> m_conn;
+};
+
+}  // namespace migrate

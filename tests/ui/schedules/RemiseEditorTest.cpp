@@ -36,6 +36,7 @@ struct Editor {
   Table other;
   const char* otherTableName;
 };
+void PrintTo(const Editor& editor, std::ostream* os) { *os << editor.name; }
 const Editor kSpot{"RemiseSpot",
                    &Driver::Open<CDlgRemiseSpot>,
                    Table::RemiseSpot,

@@ -31,13 +31,8 @@ class ServerFaultsTest : public ImportTest {
  protected:
   ServerFaultsTest() : ImportTest(TestEngine::Server) {}
 
-  QProcess* StartImport(const QStringList& arguments) {
-    auto* tool = new QProcess;
-    tool->setWorkingDirectory(QString::fromStdString(db.Folder()));
-    tool->setProcessEnvironment(db.ProgramEnvironment());
-    tool->start(KESTRANE_IMPORT_TOOL, arguments);
-    EXPECT_TRUE(tool->waitForStarted());
-    return tool;
+  std::unique_ptr<QProcess> StartImport(const QStringList& arguments) const {
+    return StartTool(KESTRANE_IMPORT_TOOL, arguments);
   }
 
   // The start dates of the Tarifs rows in the order they were written.
@@ -103,7 +98,7 @@ TEST_F(ServerFaultsTest, AnImportWhileTheServerIsDownFailsAndTheNextOneWorks) {
   WriteFile("t.txt", DailyPeriods(QDate(2001, 1, 1), 3));
 
   TestCluster().Halt();
-  std::unique_ptr<QProcess> down(StartImport({"tarifs", "t.txt"}));
+  std::unique_ptr<QProcess> down = StartImport({"tarifs", "t.txt"});
   ASSERT_TRUE(down->waitForFinished(60000)) << "the import waits for a server that is not there";
   const std::string err = Stderr(*down);
   EXPECT_EQ(down->exitCode(), 1) << err;
@@ -112,7 +107,7 @@ TEST_F(ServerFaultsTest, AnImportWhileTheServerIsDownFailsAndTheNextOneWorks) {
 
   TestCluster().Resume();
   EXPECT_EQ(db.Count("Tarifs"), 0);
-  std::unique_ptr<QProcess> up(StartImport({"tarifs", "t.txt"}));
+  std::unique_ptr<QProcess> up = StartImport({"tarifs", "t.txt"});
   ASSERT_TRUE(up->waitForFinished(60000));
   EXPECT_EQ(up->exitCode(), 0) << Stderr(*up);
   EXPECT_EQ(StartsInOrder(), FirstPeriods(3));
@@ -137,7 +132,7 @@ TEST_P(MidImportFaultTest, KeepsTheCommittedPeriodsAndTheNextImportCompletesThem
   // The import is held still after its first group is committed, so that
   // the fault strikes in the middle of the next one, whatever the speed of
   // the machine.
-  std::unique_ptr<QProcess> tool(StartImport({"tarifs", "grand.txt"}));
+  std::unique_ptr<QProcess> tool = StartImport({"tarifs", "grand.txt"});
   const pid_t pid = static_cast<pid_t>(tool->processId());
   long long committed = 0;
   while (tool->state() == QProcess::Running && (committed = db.Count("Tarifs")) == 0) QThread::msleep(2);
@@ -162,7 +157,7 @@ TEST_P(MidImportFaultTest, KeepsTheCommittedPeriodsAndTheNextImportCompletesThem
   EXPECT_EQ(kept, FirstPeriods(kept.size()));
 
   // The same import again completes the table; an editor of this program reads it.
-  std::unique_ptr<QProcess> again(StartImport({"tarifs", "grand.txt"}));
+  std::unique_ptr<QProcess> again = StartImport({"tarifs", "grand.txt"});
   ASSERT_TRUE(again->waitForFinished(120000));
   EXPECT_EQ(again->exitCode(), 0) << Stderr(*again);
   EXPECT_EQ(StartsInOrder(), FirstPeriods(kPeriods));

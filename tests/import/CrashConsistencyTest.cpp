@@ -74,13 +74,8 @@ class KilledImportTest : public ImportTest, public ::testing::WithParamInterface
     return parts;
   }
 
-  QProcess* Start(const QStringList& arguments) {
-    auto* tool = new QProcess;
-    tool->setWorkingDirectory(QString::fromStdString(db.Folder()));
-    tool->setProcessEnvironment(db.ProgramEnvironment());
-    tool->start(KESTRANE_IMPORT_TOOL, arguments);
-    EXPECT_TRUE(tool->waitForStarted());
-    return tool;
+  std::unique_ptr<QProcess> Start(const QStringList& arguments) const {
+    return StartTool(KESTRANE_IMPORT_TOOL, arguments);
   }
 };
 
@@ -145,7 +140,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
   // The whole import, once: the reference rows and how long it takes.
   QElapsedTimer clock;
   clock.start();
-  std::unique_ptr<QProcess> whole(Start(arguments));
+  std::unique_ptr<QProcess> whole = Start(arguments);
   ASSERT_TRUE(whole->waitForFinished(120000));
   ASSERT_EQ(whole->exitCode(), 0) << whole->readAllStandardError().toStdString();
   const qint64 duration = clock.elapsed();
@@ -164,7 +159,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
     SCOPED_TRACE(testing::Message() << "KESTRANE_KILL_SEED=" << seed << ", kill " << kill << " after " << atMs << " ms of "
                                     << duration);
     db.Exec(std::string("DELETE FROM ") + import.table);
-    std::unique_ptr<QProcess> tool(Start(arguments));
+    std::unique_ptr<QProcess> tool = Start(arguments);
     QThread::msleep(static_cast<unsigned long>(atMs));
     tool->kill();  // SIGKILL
     tool->waitForFinished();
@@ -180,7 +175,7 @@ TEST_P(KilledImportTest, LeavesAnIntactPrefixOfThePeriodsInInputOrder) {
   }
 
   // Then the import again: it replaces the prefix in place and adds the rest.
-  std::unique_ptr<QProcess> again(Start(arguments));
+  std::unique_ptr<QProcess> again = Start(arguments);
   ASSERT_TRUE(again->waitForFinished(120000));
   EXPECT_EQ(again->exitCode(), 0);
   EXPECT_EQ(RowsInOrder(), reference);

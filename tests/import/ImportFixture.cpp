@@ -92,3 +92,12 @@ std::string DailyPeriods(const QDate& first, int count) {
 
 std::string TodayIso() { return COleDateTime::Today().ToIso().substr(0, 10); }
 
+
+std::unique_ptr<QProcess> ImportTest::StartTool(const char* program, const QStringList& arguments) const {
+  auto tool = std::make_unique<QProcess>();
+  tool->setWorkingDirectory(QString::fromStdString(db.Folder()));
+  tool->setProcessEnvironment(db.ProgramEnvironment());
+  tool->start(program, arguments);
+  EXPECT_TRUE(tool->waitForStarted());
+  return tool;
+}

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QProcess>
+#include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,9 @@ class ImportTest : public ::testing::Test {
   std::string ReadFile(const CFilePath& path) const;
   // The name of a file in the database's folder, as the file system has it.
   CFilePath InFolder(const std::string& name) const { return CFilePath::FromNative(db.Folder() + "/" + name); }
+
+  // kestrane-import (program) started on this database, in its folder, as a user starts it.
+  std::unique_ptr<QProcess> StartTool(const char* program, const QStringList& arguments) const;
 
   long long Rows() const { return db.Count("Tarifs"); }
   // One column of the Tarifs row of that key ("" when there is none).

@@ -1,5 +1,7 @@
 #include "import/ImportTarifs.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "import/ImportMessages.h"
@@ -74,8 +76,40 @@ bool CImportTarifs::ImportTransferFile(const CFilePath& path) {
   }
 }
 
+// The periods of a transfer file again, from the first'th on (counting from
+// 0): the file read anew from its start. Only a failed group is written again
+// so, once: a failure late in a large file costs one more reading of the file
+// up to it. The known numbers are those the import loaded, and are only read.
+CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout) {
+  return [this, path, layout](std::uint64_t first) -> std::function<bool(CTarif&)> {
+    struct CAgain {
+      CLineReader in;
+      std::unique_ptr<CTariffTransferReader> reader;
+      std::uint64_t skip = 0;
+    };
+    auto again = std::make_shared<CAgain>();
+    if (!again->in.Open(path)) return {};
+    again->reader = std::make_unique<CTariffTransferReader>(again->in, m_known, layout);
+    again->skip = first;
+    return [again](CTarif& period) {
+      for (;;) {
+        switch (again->reader->Next(period)) {
+          case TransferStep::Period:
+            if (again->skip == 0) return true;
+            --again->skip;
+            break;
+          case TransferStep::BlockEnd: break;
+          case TransferStep::End:
+          case TransferStep::Failed:
+          case TransferStep::ErrorShown: return false;
+        }
+      }
+    };
+  };
+}
+
 bool CImportTarifs::ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress) {
-  CImportWriter<CTarifRows>::CImportRun run(m_writer);
+  CImportWriter<CTarifRows>::CImportRun run(m_writer, PeriodsAgain(path, CTariffTransferReader::Layout::Global));
   m_known = CKnownNumbers();
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);

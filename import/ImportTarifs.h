@@ -23,6 +23,7 @@
 #include "import/ImportWriter.h"
 #include "platform/CFilePath.h"
 #include "import/KnownNumbers.h"
+#include "import/TariffTransferReader.h"
 #include "model/Tarif.h"
 
 class CImportTarifs : public CTarifList {
@@ -39,6 +40,8 @@ class CImportTarifs : public CTarifList {
   bool WriteTarif(const CTarif& tarif);
 
  private:
+  CTarifWriter::TRowsAgain PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout);
+
   CKnownNumbers m_known;
   CImportWriter<CTarifRows> m_writer;
 };

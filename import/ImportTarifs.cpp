@@ -1,131 +1,157 @@
 #include "import/ImportTarifs.h"
 
-#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "import/ImportMessages.h"
-#include "import/PeriodLines.h"
+#include "import/ReadAhead.h"
+#include "import/TariffTransferReader.h"
 #include "import/TextLines.h"
 #include "platform/Message.h"
 
 namespace {
 
-// Today's date, read from the clock at most once a second: a global grid
-// starts thousands of blocks a second, asking the date costs a look at the
-// time zone each time, and the date cannot change within one second.
-class CTodayClock {
+// One step of the reading and what it brings, on its way from the reader to
+// the writer.
+struct CReadStep {
+  TransferStep step = TransferStep::End;
+  std::int32_t block = 0;  // BlockEnd: the block ended
+  CTarif period;           // Period
+  CString message;         // Failed
+};
+
+// Reads the next step into item; false when it ends the reading.
+bool ReadStep(CTariffTransferReader& reader, CReadStep& item) {
+  item.step = reader.Next(item.period);
+  switch (item.step) {
+    case TransferStep::Period: return true;
+    case TransferStep::BlockEnd: item.block = reader.Block(); return true;
+    case TransferStep::Failed: item.message = reader.Message(); return false;
+    case TransferStep::End:
+    case TransferStep::ErrorShown: break;
+  }
+  return false;
+}
+
+// The second half of the bar, moved once each block is written: 50 + b / (B
+// × 2 %), in single precision as the positions 50, 58, 66, 75, 83, 91 for six
+// blocks show.
+class CBlockProgress {
  public:
-  COleDateTime Today() {
-    const std::time_t now = std::time(nullptr);
-    if (now != m_second) {
-      m_today = COleDateTime::Today();
-      m_second = now;
-    }
-    return m_today;
+  explicit CBlockProgress(IImportProgress* progress) : m_progress(progress) {}
+  void BlockWritten(std::int32_t block, std::int32_t blocks) {
+    const float step = static_cast<float>(blocks) * 0.02f;
+    const float advance = static_cast<float>(block) / step;
+    const int pos = advance >= 50.0f ? 100 : 50 + static_cast<int>(advance);
+    if (pos != m_shown) SetProgress(m_progress, m_shown = pos);
   }
 
  private:
-  std::time_t m_second = -1;
-  COleDateTime m_today;
+  IImportProgress* m_progress;
+  int m_shown = -1;
 };
 
 }  // namespace
 
-bool CImportTarifs::FailMissingLine(const CLineReader& in) { return m_writer.Fail(MissingLineMessage(in)); }
-
 bool CImportTarifs::WriteTarif(const CTarif& tarif) { return m_writer.Write(tarif); }
-
-bool CImportTarifs::ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, std::int32_t& nrVille,
-                                    std::int32_t& count, bool skipEmptyLines) {
-  std::string_view line;
-  do {
-    if (!in.ReadLine(line)) return FailMissingLine(in);
-  } while (skipEmptyLines && line.empty());
-  nrStation = AtoiText(line);
-  switch (m_known.FindStation(nrStation)) {
-    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
-    case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
-    case Lookup::Found: break;
-  }
-  if (!in.ReadLine(line)) return FailMissingLine(in);
-  nrVille = AtoiText(line);
-  switch (m_known.FindVille(nrVille)) {
-    case Lookup::LoadFailed: return m_writer.StopAfterShownError();
-    case Lookup::Missing:
-      return m_writer.Fail(CString(import_msg::kBadVille) + CString::Formatted(" / NrVille = %d", nrVille));
-    case Lookup::Found: break;
-  }
-  if (!in.ReadLine(line)) return FailMissingLine(in);
-  count = AtoiText(line);
-  return true;
-}
-
-// One record serves every period of the block: its grid is refilled and its
-// start date and fee overwritten; station, city and DateFin stay.
-bool CImportTarifs::ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count) {
-  std::string_view line;
-  for (std::int32_t period = 0; period < count; ++period) {
-    const PeriodRead read = ReadPeriodWeek(in, tarif.DateDebut, tarif.Grille);
-    if (read != PeriodRead::Ok) return m_writer.Fail(PeriodReadMessage(read));
-    tarif.FraisAntenne = kFraisAntenneParDefaut;
-    const bool lastPeriod = period == count - 1;
-    if (in.ReadLine(line)) {
-      if (!line.empty()) tarif.FraisAntenne = AtoiText(line);
-    } else if (!lastPeriod || in.TooLong()) {
-      return FailMissingLine(in);
-    }
-    if (!WriteTarif(tarif)) return false;  // the writer has shown the error
-  }
-  return true;
-}
 
 bool CImportTarifs::ImportTransferFile(const CFilePath& path) {
   CImportWriter<CTarifRows>::CImportRun run(m_writer);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
-  std::int32_t nrStation = 0, nrVille = 0, count = 0;
-  if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/false)) return false;
-  CTarif tarif;  // both dates today: DateFin records the day of the import
-  tarif.NrStation = nrStation;
-  tarif.NrVille = nrVille;
-  if (count <= 0) return m_writer.Commit();
-  return ReadPeriods(in, tarif, count) && m_writer.Commit();
+  CTariffTransferReader reader(in, m_known, CTariffTransferReader::Layout::OneBlock);
+  CTarif period;  // one record serves every period: the reader sets all of it
+  for (;;) {
+    switch (reader.Next(period)) {
+      case TransferStep::Period:
+        if (!WriteTarif(period)) return false;  // the writer has shown the error
+        break;
+      case TransferStep::BlockEnd: break;
+      case TransferStep::End: return m_writer.Commit();
+      case TransferStep::Failed: return m_writer.Fail(reader.Message());
+      case TransferStep::ErrorShown: return m_writer.StopAfterShownError();
+    }
+  }
+}
+
+// The periods of a transfer file again, from the first'th on (counting from
+// 0): the file read anew from its start. Only a failed group is written again
+// so, once: a failure late in a large file costs one more reading of the file
+// up to it. The known numbers are those the import loaded, and are only read.
+CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout) {
+  return [this, path, layout](std::uint64_t first) -> std::function<bool(CTarif&)> {
+    struct CAgain {
+      CLineReader in;
+      std::unique_ptr<CTariffTransferReader> reader;
+      std::uint64_t skip = 0;
+    };
+    auto again = std::make_shared<CAgain>();
+    if (!again->in.Open(path)) return {};
+    again->reader = std::make_unique<CTariffTransferReader>(again->in, m_known, layout);
+    again->skip = first;
+    return [again](CTarif& period) {
+      for (;;) {
+        switch (again->reader->Next(period)) {
+          case TransferStep::Period:
+            if (again->skip == 0) return true;
+            --again->skip;
+            break;
+          case TransferStep::BlockEnd: break;
+          case TransferStep::End:
+          case TransferStep::Failed:
+          case TransferStep::ErrorShown: return false;
+        }
+      }
+    };
+  };
 }
 
 bool CImportTarifs::ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress) {
-  CImportWriter<CTarifRows>::CImportRun run(m_writer);
+  CImportWriter<CTarifRows>::CImportRun run(m_writer, PeriodsAgain(path, CTariffTransferReader::Layout::Global));
   m_known = CKnownNumbers();
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
-  std::string_view line;
-  if (!in.ReadLine(line)) return FailMissingLine(in);
-  const std::int32_t blocks = AtoiText(line);
-  if (blocks == 0) return true;
-  int shown = -1;
-  CTarif tarif;  // each block's new period, refilled as a new record would be
-  CTodayClock today;
-  for (std::int32_t block = 0; block < blocks; ++block) {
-    std::int32_t nrStation = 0, nrVille = 0, count = 0;
-    // A block without periods is followed by the empty line that the
-    // canonical form puts after every count (a grid with no dates is written
-    // so): it is skipped here, where an empty line could only read as the
-    // unknown station 0.
-    if (!ReadBlockHeader(in, nrStation, nrVille, count, /*skipEmptyLines=*/true)) return false;
-    // Every period sets its start date, grid and fee; what a block's new
-    // record brings of its own is the day the block is read, as DateFin.
-    tarif.NrStation = nrStation;
-    tarif.NrVille = nrVille;
-    tarif.DateFin = today.Today();
-    if (count > 0 && !ReadPeriods(in, tarif, count)) return false;
-    // The second half of the bar: 50 + b / (B × 2 %), in single precision as
-    // the positions 50, 58, 66, 75, 83, 91 for six blocks show.
-    const float step = static_cast<float>(blocks) * 0.02f;
-    const float advance = static_cast<float>(block) / step;
-    const int pos = advance >= 50.0f ? 100 : 50 + static_cast<int>(advance);
-    if (pos != shown) SetProgress(progress, shown = pos);
+  CTariffTransferReader reader(in, m_known, CTariffTransferReader::Layout::Global);
+  CBlockProgress bar(progress);
+  // Takes one step of the reading; the import's result once the step ends it.
+  // The block count is read by the first step and never changes after it.
+  auto take = [&](const CReadStep& item) -> std::optional<bool> {
+    switch (item.step) {
+      case TransferStep::Period:
+        if (!WriteTarif(item.period)) return false;  // the writer has shown the error
+        return std::nullopt;
+      case TransferStep::BlockEnd: bar.BlockWritten(item.block, reader.Blocks()); return std::nullopt;
+      case TransferStep::End:
+        if (reader.Blocks() == 0) return true;  // an empty grid: nothing written, nothing to say
+        if (!m_writer.Commit()) return false;
+        SetProgress(progress, 100);
+        ShowMessage("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS");
+        return true;
+      case TransferStep::Failed: return m_writer.Fail(item.message);
+      case TransferStep::ErrorShown: return m_writer.StopAfterShownError();
+    }
+    return false;
+  };
+
+  // The first step is read here: the first block's header loads the known
+  // stations and cities, which takes the database and may show an error.
+  CReadStep step;
+  ReadStep(reader, step);
+  if (const std::optional<bool> result = take(step)) return *result;
+  if (!reader.NeedsNoDatabase()) {
+    for (;;) {
+      ReadStep(reader, step);
+      if (const std::optional<bool> result = take(step)) return *result;
+    }
   }
-  if (!m_writer.Commit()) return false;
-  SetProgress(progress, 100);
-  ShowMessage("FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS");
-  return true;
+  // The rest is read on a second thread while this one writes: parsing a
+  // period costs a good part of what writing it does. The steps come in file
+  // order, and a failure the reader finds comes after every period before it,
+  // so it is shown once they are committed, as when reading and writing take
+  // turns.
+  CReadAhead<CReadStep> ahead([&reader](CReadStep& item) { return ReadStep(reader, item); });
+  for (;;)
+    if (const std::optional<bool> result = take(ahead.Next())) return *result;
 }

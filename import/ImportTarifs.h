@@ -23,9 +23,8 @@
 #include "import/ImportWriter.h"
 #include "platform/CFilePath.h"
 #include "import/KnownNumbers.h"
+#include "import/TariffTransferReader.h"
 #include "model/Tarif.h"
-
-class CLineReader;
 
 class CImportTarifs : public CTarifList {
  public:
@@ -41,13 +40,7 @@ class CImportTarifs : public CTarifList {
   bool WriteTarif(const CTarif& tarif);
 
  private:
-  // Reads station, city and the period count of one block, checking both numbers.
-  bool ReadBlockHeader(CLineReader& in, std::int32_t& nrStation, std::int32_t& nrVille, std::int32_t& count,
-                       bool skipEmptyLines);
-  // Reads and writes the count periods of one block into tarif.
-  bool ReadPeriods(CLineReader& in, CTarif& tarif, std::int32_t count);
-  // A line the file must have could not be read: its end came first, or the line was too long.
-  bool FailMissingLine(const CLineReader& in);
+  CTarifWriter::TRowsAgain PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout);
 
   CKnownNumbers m_known;
   CImportWriter<CTarifRows> m_writer;

@@ -9,6 +9,7 @@
 // the batch writer; a row written outside one is committed at once.
 
 #include <cstdint>
+#include <utility>
 
 #include "model/BatchWriter.h"
 #include "platform/Message.h"
@@ -18,11 +19,19 @@ class CImportWriter {
  public:
   using TRecord = typename TRows::Record;
 
-  // Marks the length of one import, whatever way it ends.
+  // Marks the length of one import, whatever way it ends. An import that can
+  // give its rows again (its file read anew) spares the writer a copy of each.
   class CImportRun {
    public:
-    explicit CImportRun(CImportWriter& writer) : m_writer(writer) { m_writer.m_importing = true; }
-    ~CImportRun() { m_writer.m_importing = false; }
+    explicit CImportRun(CImportWriter& writer, typename CBatchWriter<TRows>::TRowsAgain rowsAgain = {})
+        : m_writer(writer) {
+      m_writer.m_importing = true;
+      m_writer.m_writer.ReplayFrom(std::move(rowsAgain));
+    }
+    ~CImportRun() {
+      m_writer.m_importing = false;
+      m_writer.m_writer.ReplayFrom({});
+    }
     CImportRun(const CImportRun&) = delete;
     CImportRun& operator=(const CImportRun&) = delete;
 

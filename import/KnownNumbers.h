@@ -20,6 +20,9 @@ class CKnownNumbers {
   Lookup FindStation(std::int32_t nrStation);
   Lookup FindVille(std::int32_t nrVille);
   Lookup FindCible(std::int32_t nrCible);
+  // Whether both lists are loaded: looking a station or a city up then only
+  // reads them, and may run on another thread than the one that loaded them.
+  bool HoldsStationsAndVilles() const { return m_stations && m_villes; }
 
  private:
   std::optional<std::unordered_set<std::int32_t>> m_stations;

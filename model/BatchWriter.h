@@ -36,9 +36,15 @@
 // large import are new, and each lookup costs a statement; nobody else can add
 // a row while the writer keeps the others out, so a start date that is not
 // there cannot be found.
+//
+// A writer keeps a copy of each row of the open group for a replay, unless
+// its caller can give the rows again (ReplayFrom): a large import reads its
+// file anew instead, for keeping a copy of every row costs a good part of
+// the writing.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +103,17 @@ class CBatchWriter {
   // files were not written in full.
   std::uint64_t RowsCommitted() const { return m_rowsCommitted; }
 
+  // Where the rows of a failed group can be had again, set while no group is
+  // open: rowsAgain(first) returns a function that gives the rows written
+  // since ReplayFrom, from the first'th on (counting from 0), one per call
+  // and in order, and returns false when it cannot. An empty function: the
+  // writer keeps copies again.
+  using TRowsAgain = std::function<std::function<bool(TRecord&)>(std::uint64_t first)>;
+  void ReplayFrom(TRowsAgain rowsAgain) {
+    m_rowsAgain = std::move(rowsAgain);
+    m_rowsGiven = 0;
+  }
+
  private:
   static constexpr bool kListed = requires(const TRecord& r, const TBinding& rs) {
     TRows::ListFilter(r);
@@ -113,21 +130,25 @@ class CBatchWriter {
       ReportDaoError(e);
       return false;
     }
-    if (m_group.capacity() == 0) m_group.reserve(m_rowsPerCommit);  // records are large: never copied twice
-    m_group.push_back(record);  // kept for a replay until the group is committed
+    ++m_groupRows;
+    ++m_rowsGiven;
+    if (!m_rowsAgain) {
+      if (m_group.capacity() == 0) m_group.reserve(m_rowsPerCommit);  // records are large: never copied twice
+      m_group.push_back(record);  // kept for a replay until the group is committed
+    }
     try {
-      WriteRow(m_group.back());
+      WriteRow(record);
       if (takeBack) {
         m_rs->SetBookmark(m_rs->GetLastModifiedBookmark());
         takeBack->FromRecordset(*m_rs);
       }
     } catch (const CDaoException& e) {
-      KeepFirst(m_group.size() - 1, /*transactionHoldsThem=*/true);
+      KeepFirst(m_groupRows - 1, /*transactionHoldsThem=*/true);
       Close();
       ReportDaoError(e);
       return false;
     }
-    if (m_group.size() < m_rowsPerCommit && !GroupTooLong()) return true;
+    if (m_groupRows < m_rowsPerCommit && !GroupTooLong()) return true;
     const std::optional<CDaoException> error = Commit();
     if (error) {
       Close();
@@ -184,7 +205,7 @@ class CBatchWriter {
     }
     m_rs.reset();
     m_db.reset();
-    m_group.clear();
+    ClearGroup();
     m_list.reset();
     m_listStarts.clear();
     m_listsSeen.clear();
@@ -196,13 +217,13 @@ class CBatchWriter {
   std::optional<CDaoException> Commit() noexcept {
     try {
       m_db->CommitTrans();
-      m_rowsCommitted += m_group.size();
-      m_group.clear();
+      m_rowsCommitted += m_groupRows;
+      ClearGroup();
       return std::nullopt;
     } catch (const CDaoException& e) {
-      const size_t count = m_group.size();
+      const size_t count = m_groupRows;
       if (KeepFirst(count, /*transactionHoldsThem=*/false) == count) {
-        m_group.clear();
+        ClearGroup();
         return std::nullopt;
       }
       return e;
@@ -224,10 +245,13 @@ class CBatchWriter {
     }
     Rollback();
     size_t written = 0;
+    CRowsOfTheGroup rows(*this);
     try {
       for (; written < count; ++written) {
+        const TRecord* row = rows.Next(written);
+        if (!row) break;  // the rows cannot be had again: the first error is still the one the user sees
         BeginGroup();
-        WriteRow(m_group[written]);
+        WriteRow(*row);
         m_db->CommitTrans();
         ++m_rowsCommitted;
       }
@@ -235,6 +259,35 @@ class CBatchWriter {
       Rollback();
     }
     return written;
+  }
+
+  // The rows of the open group again, in order: their copies, or what the
+  // caller gives again. Null when they cannot be had.
+  class CRowsOfTheGroup {
+   public:
+    explicit CRowsOfTheGroup(const CBatchWriter& writer) : m_writer(writer) {}
+    const TRecord* Next(size_t index) noexcept {
+      if (!m_writer.m_rowsAgain) return index < m_writer.m_group.size() ? &m_writer.m_group[index] : nullptr;
+      try {
+        if (!m_rowAgain) {
+          m_rowAgain = m_writer.m_rowsAgain(m_writer.m_rowsGiven - m_writer.m_groupRows);
+          m_row.emplace();
+        }
+        return m_rowAgain(*m_row) ? &*m_row : nullptr;
+      } catch (...) {
+        return nullptr;
+      }
+    }
+
+   private:
+    const CBatchWriter& m_writer;
+    std::function<bool(TRecord&)> m_rowAgain;
+    std::optional<TRecord> m_row;
+  };
+
+  void ClearGroup() noexcept {
+    m_group.clear();
+    m_groupRows = 0;
   }
 
   // Undoes the open transaction, unless the engine already has.
@@ -296,7 +349,10 @@ class CBatchWriter {
   std::chrono::steady_clock::time_point m_groupStart;
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;
-  std::vector<TRecord> m_group;  // the rows written since the last commit, in input order
+  size_t m_groupRows = 0;        // the rows written since the last commit
+  std::vector<TRecord> m_group;  // and their copies, in input order, unless m_rowsAgain gives them
+  TRowsAgain m_rowsAgain;
+  std::uint64_t m_rowsGiven = 0;  // rows given to Write since ReplayFrom
   std::uint64_t m_rowsCommitted = 0;
   std::optional<TRecord> m_list;  // a record of the list whose start dates m_listStarts holds
   std::unordered_set<std::int64_t> m_listStarts;

@@ -284,4 +284,31 @@ TEST_F(GlobalGridTest, TransferFileBlockCountsAndTheLastFeeLine) {
   EXPECT_EQ(Column(2, 1, "2001-09-01", "FraisAntenne"), "335");
 }
 
+// A refusal that undoes the whole open group (as a full disk does) in the
+// middle of a global file: the periods before it are written again, read
+// anew from the file, each whole and in file order, and only then is the
+// error shown.
+TEST_F(GlobalGridTest, PeriodsBeforeAFailureThatUndidTheirGroupAreReadAgainAndStay) {
+  db.RefuseInserts("Tarifs", "NEW.FraisAntenne = 4", "ligne refusee", /*wholeTransaction=*/true);
+  std::string file = "2\n1\n1\n2\n" + PeriodText("01/09/2001", 1, "1") + PeriodText("01/10/2001", 2, "2") +
+                     "2\n1\n3\n" + PeriodText("01/09/2001", 3, "3") + PeriodText("01/10/2001", 4, "4") +
+                     PeriodText("01/11/2001", 5, "5");
+  std::string rowsWhenShown;
+  ScopedMessageSink sink([&](const QString& text) {
+    recorder.messages << text;
+    rowsWhenShown = db.Joined("SELECT FraisAntenne FROM Tarifs ORDER BY rowid");
+  });
+  EXPECT_FALSE(CImportTarifs().ImportGlobalTransferFile(WriteFile("global.txt", file), nullptr));
+  EXPECT_EQ(recorder.messages, QStringList{db.Source() + ",ligne refusee"});
+  EXPECT_EQ(rowsWhenShown, "1,2,3");
+  // The third period's grid, read again: Monday's first slot holds 3, Sunday's 603.
+  EXPECT_EQ(Column(2, 1, "2001-09-01", "FraisAntenne"), "3");
+  const std::vector<unsigned char> grid =
+      db.Bytes("SELECT \"binary\" FROM Tarifs WHERE NrStation = 2 AND FraisAntenne = 3");
+  ASSERT_EQ(grid.size(), 1344u);
+  EXPECT_EQ(std::vector<unsigned char>(grid.begin(), grid.begin() + 4), (std::vector<unsigned char>{3, 0, 0, 0}));
+  EXPECT_EQ(std::vector<unsigned char>(grid.begin() + 192 * 6, grid.begin() + 192 * 6 + 4),
+            (std::vector<unsigned char>{0x5B, 0x02, 0, 0}));
+}
+
 }  // namespace

@@ -1,0 +1,121 @@
+#include "import/TariffTransferReader.h"
+
+#include <ctime>
+
+#include "import/ImportMessages.h"
+#include "import/PeriodLines.h"
+#include "import/TextLines.h"
+
+namespace {
+
+// Today's date, read from the clock at most once a second: a global grid
+// starts thousands of blocks a second, asking the date costs a look at the
+// time zone each time, and the date cannot change within one second.
+COleDateTime Today() {
+  thread_local std::time_t second = -1;
+  thread_local COleDateTime today;
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    today = COleDateTime::Today();
+    second = now;
+  }
+  return today;
+}
+
+}  // namespace
+
+TransferStep CTariffTransferReader::Fail(const CString& message) {
+  m_state = State::Done;
+  m_message = message;
+  return TransferStep::Failed;
+}
+
+TransferStep CTariffTransferReader::StopAfterShownError() {
+  m_state = State::Done;
+  return TransferStep::ErrorShown;
+}
+
+TransferStep CTariffTransferReader::FailMissingLine() { return Fail(MissingLineMessage(m_in)); }
+
+TransferStep CTariffTransferReader::Next(CTarif& period) {
+  switch (m_state) {
+    case State::Start: {
+      m_state = State::Header;
+      if (m_layout == Layout::OneBlock) return ReadBlockHeader(period);
+      std::string_view line;
+      if (!m_in.ReadLine(line)) return FailMissingLine();
+      m_blocks = AtoiText(line);
+      return Next(period);
+    }
+    case State::Header:
+      if (m_block >= m_blocks) {
+        m_state = State::Done;
+        return TransferStep::End;
+      }
+      return ReadBlockHeader(period);
+    case State::Periods:
+      if (m_period < m_periods) return ReadPeriod(period);
+      ++m_block;
+      m_state = State::Header;
+      return TransferStep::BlockEnd;
+    case State::Done: break;
+  }
+  return TransferStep::End;
+}
+
+// Station, city and the period count of a block, both numbers checked. In a
+// global file a block without periods is followed by the empty line that the
+// canonical form puts after every count (a grid with no dates is written
+// so): it is skipped, where an empty line could only read as the unknown
+// station 0.
+TransferStep CTariffTransferReader::ReadBlockHeader(CTarif& period) {
+  const bool skipEmptyLines = m_layout == Layout::Global;
+  std::string_view line;
+  do {
+    if (!m_in.ReadLine(line)) return FailMissingLine();
+  } while (skipEmptyLines && line.empty());
+  m_nrStation = AtoiText(line);
+  switch (m_known.FindStation(m_nrStation)) {
+    case Lookup::LoadFailed: return StopAfterShownError();
+    case Lookup::Missing: return Fail(import_msg::kBadStation);
+    case Lookup::Found: break;
+  }
+  if (!m_in.ReadLine(line)) return FailMissingLine();
+  m_nrVille = AtoiText(line);
+  switch (m_known.FindVille(m_nrVille)) {
+    case Lookup::LoadFailed: return StopAfterShownError();
+    case Lookup::Missing:
+      return Fail(CString(import_msg::kBadVille) + CString::Formatted(" / NrVille = %d", m_nrVille));
+    case Lookup::Found: break;
+  }
+  if (!m_in.ReadLine(line)) return FailMissingLine();
+  m_periods = AtoiText(line);
+  m_period = 0;
+  // What a block's periods bring of their own is the day the block is read.
+  m_readOn = Today();
+  // A tariff file without periods is read in full; a global file goes on
+  // with its next block.
+  if (m_periods <= 0 && m_layout == Layout::OneBlock) {
+    m_state = State::Done;
+    return TransferStep::End;
+  }
+  m_state = State::Periods;
+  return Next(period);
+}
+
+TransferStep CTariffTransferReader::ReadPeriod(CTarif& period) {
+  const PeriodRead read = ReadPeriodWeek(m_in, period.DateDebut, period.Grille);
+  if (read != PeriodRead::Ok) return Fail(PeriodReadMessage(read));
+  period.NrStation = m_nrStation;
+  period.NrVille = m_nrVille;
+  period.DateFin = m_readOn;
+  period.FraisAntenne = kFraisAntenneParDefaut;
+  const bool lastPeriod = ++m_period == m_periods;
+  std::string_view line;
+  if (m_in.ReadLine(line)) {
+    if (!line.empty()) period.FraisAntenne = AtoiText(line);
+  } else if (!lastPeriod || m_in.TooLong()) {
+    return FailMissingLine();
+  }
+  return TransferStep::Period;
+}

@@ -39,7 +39,7 @@ TEST(KestraneSourceOnServer, FileToServerToFileKeepsEveryRowAndCounter) {
   }
 }
 
-TEST(KestraneSourceOnServer, TheDemoDatabaseOnTheServerComesToAFile) {
+TEST(KestraneSourceOnServer, TheDemoDatabaseOnTheServerComesToAFileAndToAnotherServer) {
   TestDatabase server(/*createFile=*/false, TestEngine::Server);
   const ProgramRun demo = RunProgram(KESTRANE_CREATEDB, {"--database", Q(server.Name().Text()), "--demo"});
   ASSERT_EQ(demo.status, 0) << demo.err;
@@ -51,6 +51,13 @@ TEST(KestraneSourceOnServer, TheDemoDatabaseOnTheServerComesToAFile) {
             std::string::npos)
       << run.out;
   ExpectSameDatabase(ReadKestraneServer(server.Name()), ReadKestraneFile(copy), "the demo");
+
+  // And onto another server database: moving a rate database between servers.
+  TestDatabase other(/*createFile=*/false, TestEngine::Server);
+  const ProgramRun moved = RunProgram(KESTRANE_MIGRATE_TOOL, {Q(server.Name().Text()), Q(other.Name().Text())});
+  EXPECT_EQ(moved.err, "");
+  EXPECT_EQ(moved.status, 0);
+  ExpectSameDatabase(ReadKestraneServer(server.Name()), ReadKestraneServer(other.Name()), "the demo, server to server");
 }
 
 TEST(KestraneSourceOnServer, ARefusedServerSourceLeavesNothingBehind) {

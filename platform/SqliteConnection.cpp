@@ -234,16 +234,24 @@ std::string ColumnDefinition(const CDbColumn& column) {
   return definition;
 }
 
+// "a, b, c": each item as text gives it.
+template <class TItems, class TText>
+std::string CommaSeparated(const TItems& items, TText text) {
+  std::string list;
+  for (const auto& item : items) {
+    if (!list.empty()) list += ", ";
+    list += text(item);
+  }
+  return list;
+}
+
 std::string SchemaScript(const std::vector<CDbTable>& tables) {
   std::string script;
   for (const CDbTable& table : tables) {
     script += "CREATE TABLE ";
     script += QuotedName(table.name);
     script += " (";
-    for (size_t i = 0; i < table.columns.size(); ++i) {
-      if (i) script += ", ";
-      script += ColumnDefinition(table.columns[i]);
-    }
+    script += CommaSeparated(table.columns, ColumnDefinition);
     script += ");\n";
     for (const CDbIndex& index : table.indexes) {
       script += "CREATE INDEX ";
@@ -251,10 +259,7 @@ std::string SchemaScript(const std::vector<CDbTable>& tables) {
       script += " ON ";
       script += QuotedName(table.name);
       script += " (";
-      for (size_t i = 0; i < index.columns.size(); ++i) {
-        if (i) script += ", ";
-        script += QuotedName(index.columns[i]);
-      }
+      script += CommaSeparated(index.columns, QuotedName);
       script += ");\n";
     }
   }

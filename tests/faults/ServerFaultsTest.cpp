@@ -37,15 +37,7 @@ class ServerFaultsTest : public ImportTest {
 
   // The start dates of the Tarifs rows in the order they were written.
   std::vector<std::string> StartsInOrder() const {
-    const std::string joined = db.Joined("SELECT DateDebut FROM Tarifs ORDER BY rowid", ";");
-    std::vector<std::string> starts;
-    for (size_t from = 0; from < joined.size();) {
-      size_t end = joined.find(';', from);
-      if (end == std::string::npos) end = joined.size();
-      starts.push_back(joined.substr(from, end - from));
-      from = end + 1;
-    }
-    return starts;
+    return Split(db.Joined("SELECT DateDebut FROM Tarifs ORDER BY rowid", ";"), ';');
   }
 
   // The start dates of the input's first count periods (one a day from 1 January 2001).

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
-#include <sstream>
 
 #include "model/Grp.h"
 #include "model/Tarif.h"
@@ -58,20 +57,13 @@ class KilledImportTest : public ImportTest, public ::testing::WithParamInterface
     const std::string table = GetParam().table;
     const std::string keys = table == "Grp" ? "NrStation || '/' || NrVille || '/' || NrCible" : "NrStation || '/' || NrVille";
     const std::string from = " FROM " + table + " ORDER BY rowid";
-    const std::vector<std::string> starts = Split(db.Joined("SELECT " + keys + " || '/' || DateDebut" + from, ";"), ";");
-    const std::vector<std::string> grids = Split(db.Hex("SELECT substr(\"binary\", 1, 16)" + from), ",");
-    const std::vector<std::string> lengths = Split(db.Joined("SELECT length(\"binary\")" + from, ";"), ";");
+    const std::vector<std::string> starts = Split(db.Joined("SELECT " + keys + " || '/' || DateDebut" + from, ";"), ';');
+    const std::vector<std::string> grids = Split(db.Hex("SELECT substr(\"binary\", 1, 16)" + from), ',');
+    const std::vector<std::string> lengths = Split(db.Joined("SELECT length(\"binary\")" + from, ";"), ';');
     std::vector<std::string> rows;
     for (size_t i = 0; i < starts.size() && i < grids.size() && i < lengths.size(); ++i)
       rows.push_back(starts[i] + '/' + grids[i] + '/' + lengths[i]);
     return rows;
-  }
-
-  static std::vector<std::string> Split(const std::string& joined, const char* separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(joined);
-    for (std::string part; std::getline(in, part, *separator);) parts.push_back(part);
-    return parts;
   }
 
   std::unique_ptr<QProcess> Start(const QStringList& arguments) const {

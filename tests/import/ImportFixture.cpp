@@ -1,9 +1,9 @@
 #include "tests/import/ImportFixture.h"
 
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/COleDateTime.h"
 
@@ -100,4 +100,11 @@ std::unique_ptr<QProcess> ImportTest::StartTool(const char* program, const QStri
   tool->start(program, arguments);
   EXPECT_TRUE(tool->waitForStarted());
   return tool;
+}
+
+std::vector<std::string> Split(const std::string& joined, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(joined);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
 }

@@ -65,6 +65,9 @@ struct GridCsv {
   std::string Text() const;
 };
 
+// The parts of a check's joined result (TestDatabase::Joined, Hex), in order.
+std::vector<std::string> Split(const std::string& joined, char separator);
+
 // The first count lines, each ended by CR LF.
 std::string Join(const std::vector<std::string>& lines, size_t count);
 

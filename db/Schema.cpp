@@ -4,6 +4,9 @@
 
 const std::vector<CDbTable>& SchemaTables() {
   using T = CDbColumnType;
+  // Besides each table's key, the cities and the targets have indexes of
+  // their own in the tables that refer to them: what refers to one is
+  // counted before it is deleted (model/References.h).
   static const std::vector<CDbTable> tables = {
       {"Villes",
        {{"NrUnique", T::NumberedKey}, {"Libelle", T::Text}, {"Commune", T::Int32}, {"NbHabitantsInsee", T::Int32}},
@@ -17,11 +20,13 @@ const std::vector<CDbTable>& SchemaTables() {
         {"FraisAntenne", T::Int16},
         {"NrStation", T::Int32},
         {"NrVille", T::Int32}},
-       {{"Tarifs_Cle", {"NrStation", "NrVille", "DateDebut"}}}},
+       {{"Tarifs_Cle", {"NrStation", "NrVille", "DateDebut"}}, {"Tarifs_Ville", {"NrVille"}}}},
       {"Grp",
        {{"NrCible", T::Int32}, {"NrVille", T::Int32}, {"NrStation", T::Int32}, {"DateDebut", T::DateTime},
         {"Binary", T::Bytes}},
-       {{"Grp_Cle", {"NrStation", "NrVille", "NrCible", "DateDebut"}}}},
+       {{"Grp_Cle", {"NrStation", "NrVille", "NrCible", "DateDebut"}},
+        {"Grp_Ville", {"NrVille"}},
+        {"Grp_Cible", {"NrCible"}}}},
       {"Formats",
        {{"NrStation", T::Int32}, {"DateDebut", T::DateTime}, {"Data", T::Bytes}},
        {{"Formats_Cle", {"NrStation", "DateDebut"}}}},
@@ -31,7 +36,7 @@ const std::vector<CDbTable>& SchemaTables() {
        {{"RemiseFinanciere_Cle", {"DateDebut"}}}},
       {"StationVilleInfo",
        {{"NrStation", T::Int32}, {"NrVille", T::Int32}, {"AdrMail", T::Text}, {"Fax", T::Text}},
-       {{"StationVilleInfo_Cle", {"NrStation", "NrVille"}}}},
+       {{"StationVilleInfo_Cle", {"NrStation", "NrVille"}}, {"StationVilleInfo_Ville", {"NrVille"}}}},
   };
   return tables;
 }

@@ -23,6 +23,11 @@ class CCible {
   bool operator<(const CCible& other) const { return Libelle < other.Libelle; }
 };
 
+template <>
+struct CRecordFields<CCible> {
+  static constexpr std::tuple kAll{Field(nullptr, &CCible::NrUnique), Field("Nom", &CCible::Libelle)};
+};
+
 using CCibleRows = CNumberedRows<CCible, CTblCibles, &CTblCibles::FromCible>;
 
 class CCibleList : public CNumberedStore<CCibleRows, /*kSorted=*/true> {};

@@ -44,15 +44,12 @@ bool CFormatListStore::Load(std::int32_t nrStation) {
   return LoadRows(&filter);
 }
 
-bool CFormatListStore::Add(const CFormatList& list) {
-  CFormatList copy = list;
-  return AddRow(copy, /*takeBack=*/false, /*sortAfter=*/false);
-}
+bool CFormatListStore::Add(const CFormatList& list) { return AddDated(list); }
 
 // The row is found by the station and date the entry is stored under, not by
 // those of the changed list.
 bool CFormatListStore::Modify(const CFormatList& list, int index) {
-  return ModifyRow(list, index, CFormatRows::Filter(GetAt(index)), /*sortAfter=*/false);
+  return ModifyDated(list, index, CFormatRows::Filter(GetAt(index)));
 }
 
 bool CFormatListStore::Delete(int index) {

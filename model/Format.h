@@ -43,6 +43,8 @@ class CFormat {
   // bytes, case-sensitively: "B" sorts before "a", "é" after "z".
   bool operator<(const CFormat& other) const { return Nom < other.Nom; }
   bool SameName(const CFormat& other) const { return Nom == other.Nom; }
+  // The same stored entry: name and coefficient, the coefficient bit for bit.
+  bool operator==(const CFormat& other) const { return Nom == other.Nom && SameValue(Coefficient, other.Coefficient); }
 };
 
 class CFormatList {
@@ -56,6 +58,12 @@ class CFormatList {
 
   // Fills the list from the current row, formats sorted by name.
   void FromRecordset(const CTblFormats& rs);
+};
+
+template <>
+struct CRecordFields<CFormatList> {
+  static constexpr std::tuple kAll{Field(nullptr, &CFormatList::NrStation), Field("Début", &CFormatList::DateDebut),
+                                   Field("Formats", &CFormatList::Formats)};
 };
 
 // Data of a list, and back. UnpackFormats keeps the stored order (the sort by
@@ -79,8 +87,8 @@ struct CFormatRows {
 };
 
 // The lists of one station, sorted by start date at Load; lists added since
-// stand last until the next Load. The store does not refuse a second list of
-// the same date: the editor does.
+// stand last until the next Load. A second list of the same station and date
+// is refused (CRowOutcome::KeyTaken), whoever added the first one.
 class CFormatListStore : public CRecordStore<CFormatRows> {
  public:
   bool Load(std::int32_t nrStation);

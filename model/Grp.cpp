@@ -55,15 +55,12 @@ bool CGrpList::Load(std::int32_t nrStation, std::int32_t nrVille, std::int32_t n
   return LoadRows(&filter);
 }
 
-bool CGrpList::Add(const CGrp& grp) {
-  CGrp copy = grp;
-  return AddRow(copy, /*takeBack=*/false, /*sortAfter=*/false);
-}
+bool CGrpList::Add(const CGrp& grp) { return AddDated(grp); }
 
 // Rows are found by the key the entry is stored under, not the key of the
 // changed period: a moved start date still finds its row by the old date.
 bool CGrpList::Modify(const CGrp& grp, int index) {
-  return ModifyRow(grp, index, CGrpRows::StoredRowFilter(GetAt(index)), /*sortAfter=*/false);
+  return ModifyDated(grp, index, CGrpRows::StoredRowFilter(GetAt(index)));
 }
 
 bool CGrpList::Delete(int index) {

@@ -31,6 +31,13 @@ class CGrp {
   bool operator<(const CGrp& other) const;
 };
 
+template <>
+struct CRecordFields<CGrp> {
+  static constexpr std::tuple kAll{Field(nullptr, &CGrp::NrStation), Field(nullptr, &CGrp::NrVille),
+                                   Field(nullptr, &CGrp::NrCible), Field("Début", &CGrp::DateDebut),
+                                   Field("GRP", &CGrp::Grille)};
+};
+
 // How periods are stored in table Grp and which row a period replaces: the
 // periods of one station, city and target form a list (what CGrpList::Load
 // reads), in which the start date tells them apart.

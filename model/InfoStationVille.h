@@ -30,6 +30,13 @@ class CInfoStationVille {
   void FromRecordset(const CTblMailFax& rs);
 };
 
+template <>
+struct CRecordFields<CInfoStationVille> {
+  static constexpr std::tuple kAll{Field(nullptr, &CInfoStationVille::NrStation),
+                                   Field(nullptr, &CInfoStationVille::NrVille), Field("Fax", &CInfoStationVille::Fax),
+                                   Field("Email", &CInfoStationVille::AdrMail)};
+};
+
 // How a contact becomes a row, and the filter of the row a contact replaces
 // (the batch writer of the demo and the store's Modify find rows by it).
 struct CInfoStationVilleRows {
@@ -45,7 +52,7 @@ class CInfoStationVilleList : public CRecordStore<CInfoStationVilleRows> {
  public:
   bool Load() { return LoadRows(); }
   // Appends without sorting: the new contact stays last until the next load.
-  bool Add(CInfoStationVille& record) { return AddRow(record, /*takeBack=*/false, /*sortAfter=*/false); }
+  bool Add(CInfoStationVille& record) { return AddRow(record, /*sortAfter=*/false); }
   // Rewrites the row of the entry at index (found by that entry's pair) and sorts again.
   bool Modify(const CInfoStationVille& record, int index) {
     return ModifyRow(record, index, CInfoStationVilleRows::Filter(GetAt(index)), /*sortAfter=*/true);

@@ -5,21 +5,44 @@
 // - Load empties the list, reads the rows (all, or those matching a filter),
 //   and sorts when the store keeps an order. After a failure the rows read so
 //   far stay, unsorted.
-// - Add, Modify and Delete write first and change the list only on success.
-//   Modify and Delete find the row by the key of the entry *at the position*
-//   (the key under which it is stored), and do nothing, successfully, when no
-//   row matches any more.
+// - Add, Modify and Delete write first and change the list only on success;
+//   the list entry is then the row as stored (read back after the write).
+// - Several operators share one database, so an entry may no longer be what
+//   its row holds: another operator or an import changed or deleted the row
+//   since the list was loaded. Modify and Delete therefore find the row by
+//   the key of the entry *at the position* (the key under which it is
+//   stored) and change it only if it still holds exactly what the entry
+//   holds, every column compared; the check and the write are one exclusive
+//   operation, so nobody can write in between. Otherwise nothing is written
+//   and LastOutcome() says why (CRowOutcome). Of several rows sharing a key,
+//   the one holding the entry's values is the entry's row.
+// - A dated list's start date tells its rows apart: its store refuses to add
+//   a row, or to move one, onto a start date another row of the list has.
 //
 // TRows names the record and its table's binding and says how a record
 // becomes a row (Record, Binding, Fill); the same rules serve the batch
-// writer of the imports (model/BatchWriter.h). A concrete store adds its
-// filters and, if it keeps an order, SortList.
+// writer of the imports (model/BatchWriter.h). The record's fields are listed
+// in CRecordFields (model/RecordFields.h). A concrete store adds its filters
+// and, if it keeps an order, SortList.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/Connection.h"
+#include "model/RecordFields.h"
+
+// What the last Add, Modify or Delete of a store did, when it returned true
+// (no database error).
+enum class CRowOutcome {
+  Written,           // the row was added, rewritten or deleted
+  ChangedMeanwhile,  // Modify, Delete: the row holds other values than the entry; nothing written, and the
+                     // entry is now the row as stored (the first row under the key, if several)
+  Gone,              // Modify, Delete: no row under the entry's key any more; nothing written, and Delete
+                     // dropped the entry (what it was asked to remove is gone)
+  KeyTaken,          // Add, Modify: another row of the list already starts on that date; nothing written
+};
 
 template <class TRows>
 class CRecordStore {
@@ -32,10 +55,7 @@ class CRecordStore {
   std::vector<TRecord> m_array;
 
   int GetSize() const { return static_cast<int>(m_array.size()); }
-  // Whether the last Modify or Delete found its row. Both succeed without
-  // changing anything when another program removed the row meanwhile; an
-  // editor can then tell the user that nothing was saved.
-  bool LastChangeFoundRow() const { return m_foundRow; }
+  CRowOutcome LastOutcome() const { return m_outcome; }
   const TRecord& GetAt(int index) const { return m_array[static_cast<size_t>(index)]; }
   const TRecord& operator[](int index) const { return GetAt(index); }
 
@@ -60,56 +80,123 @@ class CRecordStore {
     return ok;
   }
 
-  // Inserts a row; with takeBack the record receives the stored row's values,
-  // among them the number the database gave it.
-  bool AddRow(TRecord& record, bool takeBack, bool sortAfter) {
+  // Inserts a row; the record receives the stored row's values, among them
+  // the number the database gave it. With takenKey, the filter of the rows
+  // that must not exist yet (another period of the same start date), the
+  // row is added only when none matches.
+  bool AddRow(TRecord& record, bool sortAfter, const CString* takenKey = nullptr) {
+    m_outcome = CRowOutcome::KeyTaken;
     const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+      if (takenKey && !rs.IsEOF() && rs.FindFirst(*takenKey)) return;
       rs.AddNew();
       TRows::Fill(rs, record);
       rs.Update();
-      if (takeBack) {
-        rs.SetBookmark(rs.GetLastModifiedBookmark());
-        record.FromRecordset(rs);
-      }
+      TakeBack(rs, record);
+      m_outcome = CRowOutcome::Written;
     });
-    if (!ok) return false;
+    if (!ok || m_outcome != CRowOutcome::Written) return ok;
     m_array.push_back(record);
     if (sortAfter) SortList();
     return true;
   }
 
-  bool ModifyRow(const TRecord& record, int index, const CString& filter, bool sortAfter) {
-    m_foundRow = false;
+  // Rewrites the row of the entry at index, found by filter (the entry's
+  // key), with record; movedKey, when the record's key differs from the
+  // entry's, is the filter of the rows that must not exist under the new key.
+  bool ModifyRow(const TRecord& record, int index, const CString& filter, bool sortAfter,
+                 const CString* movedKey = nullptr) {
+    m_outcome = CRowOutcome::Gone;
+    std::optional<TRecord> stored;
+    TRecord written = record;
     const bool ok = WriteFoundRow([&](TBinding& rs) {
-      if (rs.IsEOF() || !rs.FindFirst(filter)) return;
+      if (rs.IsEOF()) return;
+      if (movedKey && rs.FindFirst(*movedKey)) {
+        m_outcome = CRowOutcome::KeyTaken;
+        return;
+      }
+      if (!FindRowAsLoaded(rs, filter, GetAt(index), stored)) {
+        if (stored) m_outcome = CRowOutcome::ChangedMeanwhile;
+        return;
+      }
       rs.Edit();
       TRows::Fill(rs, record);
       rs.Update();
-      m_foundRow = true;
+      TakeBack(rs, written);
+      m_outcome = CRowOutcome::Written;
     });
-    if (ok && m_foundRow) {
-      m_array[static_cast<size_t>(index)] = record;
+    if (!ok) return false;
+    if (m_outcome == CRowOutcome::Written) {
+      m_array[static_cast<size_t>(index)] = std::move(written);
       if (sortAfter) SortList();
+    } else if (m_outcome == CRowOutcome::ChangedMeanwhile) {
+      // In place, unsorted: the editor keeps the position it works on.
+      m_array[static_cast<size_t>(index)] = std::move(*stored);
     }
-    return ok;
+    return true;
+  }
+
+  // The stores of dated lists (periods, format lists, discount schedules),
+  // whose rows TRows::Filter finds by their list and start date: an added
+  // list, or one moved to another date, never takes a date the list has.
+  // Both stand last until the next Load.
+  bool AddDated(const TRecord& record) {
+    TRecord copy = record;
+    const CString key = TRows::Filter(record);
+    return AddRow(copy, /*sortAfter=*/false, &key);
+  }
+  // storedRow: the filter of the entry's row (the store's own spelling).
+  bool ModifyDated(const TRecord& record, int index, const CString& storedRow) {
+    const CString moved = TRows::Filter(record);
+    const bool sameKey = moved == TRows::Filter(GetAt(index));
+    return ModifyRow(record, index, storedRow, /*sortAfter=*/false, sameKey ? nullptr : &moved);
   }
 
   bool DeleteRow(int index, const CString& filter, bool sortAfter) {
-    m_foundRow = false;
+    m_outcome = CRowOutcome::Gone;
+    std::optional<TRecord> stored;
     const bool ok = WriteFoundRow([&](TBinding& rs) {
-      if (rs.IsEOF() || !rs.FindFirst(filter)) return;
+      if (rs.IsEOF()) return;
+      if (!FindRowAsLoaded(rs, filter, GetAt(index), stored)) {
+        if (stored) m_outcome = CRowOutcome::ChangedMeanwhile;
+        return;
+      }
       rs.Delete();
-      m_foundRow = true;
+      m_outcome = CRowOutcome::Written;
     });
-    if (ok && m_foundRow) {
-      m_array.erase(m_array.begin() + index);
-      if (sortAfter) SortList();
+    if (!ok) return false;
+    if (m_outcome == CRowOutcome::ChangedMeanwhile) {
+      m_array[static_cast<size_t>(index)] = std::move(*stored);
+      return true;
     }
-    return ok;
+    m_array.erase(m_array.begin() + index);
+    if (sortAfter) SortList();
+    return true;
   }
 
  private:
   void Append(TBinding& rs) { m_array.emplace_back().FromRecordset(rs); }
+
+  // The record takes the values of the row just written, as the database
+  // stores them (a date without its time, a fee cut to 16 bits…), so that
+  // the entry compares equal to its row at the next change.
+  static void TakeBack(TBinding& rs, TRecord& record) {
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    record.FromRecordset(rs);
+  }
+
+  // Makes current the row under filter that holds exactly loaded's values
+  // and returns true; otherwise returns false with stored holding the first
+  // row under filter, if any.
+  static bool FindRowAsLoaded(TBinding& rs, const CString& filter, const TRecord& loaded,
+                              std::optional<TRecord>& stored) {
+    for (bool found = rs.FindFirst(filter); found; found = rs.FindNext(filter)) {
+      TRecord row;
+      row.FromRecordset(rs);
+      if (SameRow(row, loaded)) return true;
+      if (!stored) stored = std::move(row);
+    }
+    return false;
+  }
 
   // Modify and Delete find their row by a filter, which needs a dynaset,
   // whatever the binding's own open type.
@@ -118,7 +205,7 @@ class CRecordStore {
     return RunOnTable<TBinding>(Access::Write, std::forward<Work>(work), dbOpenDynaset);
   }
 
-  bool m_foundRow = false;
+  CRowOutcome m_outcome = CRowOutcome::Written;
 };
 
 // The rows of the tables the database numbers itself (Villes, Stations,
@@ -141,7 +228,7 @@ class CNumberedStore : public CRecordStore<TRows> {
   using TRecord = typename TRows::Record;
 
   bool Load() { return this->LoadRows(); }
-  bool Add(TRecord& record) { return this->AddRow(record, /*takeBack=*/true, kSorted); }
+  bool Add(TRecord& record) { return this->AddRow(record, kSorted); }
   bool Modify(const TRecord& record, int index) { return this->ModifyRow(record, index, KeyOf(index), kSorted); }
   bool Delete(int index) { return this->DeleteRow(index, KeyOf(index), kSorted); }
 

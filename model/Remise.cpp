@@ -54,15 +54,14 @@ template struct CRemiseRows<CTblVolumes>;
 
 template <class TBinding>
 bool CRemiseList::CTableStore<TBinding>::Add(const CRemise& remise) {
-  CRemise copy = remise;
-  return this->AddRow(copy, /*takeBack=*/false, /*sortAfter=*/false);
+  return this->AddDated(remise);
 }
 
 // The row is found by the date the entry is stored under, not by that of the
-// changed schedule; of two rows with that date, the first one found.
+// changed schedule; of two rows with that date, the one holding the entry's tiers.
 template <class TBinding>
 bool CRemiseList::CTableStore<TBinding>::Modify(const CRemise& remise, int index) {
-  return this->ModifyRow(remise, index, CRemiseRows<TBinding>::Filter(this->GetAt(index)), /*sortAfter=*/false);
+  return this->ModifyDated(remise, index, CRemiseRows<TBinding>::Filter(this->GetAt(index)));
 }
 
 template <class TBinding>
@@ -97,8 +96,8 @@ bool CRemiseList::Modify(const CRemise& remise, int index) {
 bool CRemiseList::Delete(int index) {
   return OnStore([&](auto& store) { return store.Delete(index); });
 }
-bool CRemiseList::LastChangeFoundRow() const {
-  return OnStore([](const auto& store) { return store.LastChangeFoundRow(); });
+CRowOutcome CRemiseList::LastOutcome() const {
+  return OnStore([](const auto& store) { return store.LastOutcome(); });
 }
 const std::vector<CRemise>& CRemiseList::Array() const {
   return OnStore([](const auto& store) -> const std::vector<CRemise>& { return store.m_array; });

@@ -42,6 +42,10 @@ class CPalier {
   // Tiers are told apart by their paliers alone, compared as signed integers.
   bool operator<(const CPalier& other) const { return Palier < other.Palier; }
   bool SamePalier(const CPalier& other) const { return Palier == other.Palier; }
+  // The same stored tier: palier and coefficient, the coefficient bit for bit.
+  bool operator==(const CPalier& other) const {
+    return Palier == other.Palier && SameValue(Coefficient, other.Coefficient);
+  }
 };
 
 class CRemise {
@@ -58,6 +62,11 @@ class CRemise {
 
  private:
   void FromRow(const COleDateTime& dateDebut, const CByteArray& data);
+};
+
+template <>
+struct CRecordFields<CRemise> {
+  static constexpr std::tuple kAll{Field("Début", &CRemise::DateDebut), Field("Paliers", &CRemise::Paliers)};
 };
 
 // Data of a schedule, and back. UnpackPaliers keeps the stored order (the
@@ -79,7 +88,7 @@ struct CRemiseRows {
 
 // The schedules of one of the two tables, chosen when the store is made:
 // sorted by start date at Load, those added since last until the next Load.
-// The store does not refuse a second schedule of the same date: the editors do.
+// A second schedule of the same date is refused (CRowOutcome::KeyTaken).
 class CRemiseList {
  public:
   enum class Table { RemiseSpot, RemiseFinanciere };
@@ -97,8 +106,8 @@ class CRemiseList {
   int GetSize() const { return static_cast<int>(Array().size()); }
   const CRemise& GetAt(int index) const { return Array()[static_cast<size_t>(index)]; }
   const CRemise& operator[](int index) const { return GetAt(index); }
-  // Whether the last Modify or Delete found its row (see CRecordStore).
-  bool LastChangeFoundRow() const;
+  // What the last Add, Modify or Delete did with its row (see CRecordStore).
+  CRowOutcome LastOutcome() const;
   const std::vector<CRemise>& Array() const;
 
  private:

@@ -23,6 +23,11 @@ class CStation {
   void FromRecordset(const CTblStations& rs);
 };
 
+template <>
+struct CRecordFields<CStation> {
+  static constexpr std::tuple kAll{Field(nullptr, &CStation::NrUnique), Field("Nom", &CStation::Libelle)};
+};
+
 using CStationRows = CNumberedRows<CStation, CTblStations, &CTblStations::FromStation>;
 
 class CStationList : public CNumberedStore<CStationRows, /*kSorted=*/false> {};

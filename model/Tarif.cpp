@@ -54,15 +54,12 @@ bool CTarifList::Load(std::int32_t nrStation, std::int32_t nrVille) {
   return LoadRows(&filter);
 }
 
-bool CTarifList::Add(const CTarif& tarif) {
-  CTarif copy = tarif;
-  return AddRow(copy, /*takeBack=*/false, /*sortAfter=*/false);
-}
+bool CTarifList::Add(const CTarif& tarif) { return AddDated(tarif); }
 
 // Rows are found by the key the entry is stored under, not the key of the
 // changed period: a moved start date still finds its row by the old date.
 bool CTarifList::Modify(const CTarif& tarif, int index) {
-  return ModifyRow(tarif, index, CTarifRows::Filter(GetAt(index)), /*sortAfter=*/false);
+  return ModifyDated(tarif, index, CTarifRows::Filter(GetAt(index)));
 }
 
 bool CTarifList::Delete(int index) {

@@ -32,6 +32,14 @@ class CTarif {
   bool operator<(const CTarif& other) const;
 };
 
+template <>
+struct CRecordFields<CTarif> {
+  static constexpr std::tuple kAll{
+      Field(nullptr, &CTarif::NrStation), Field(nullptr, &CTarif::NrVille), Field("Début", &CTarif::DateDebut),
+      Field("Écrite le", &CTarif::DateFin), Field("Frais mise à l'antenne", &CTarif::FraisAntenne),
+      Field("Prix", &CTarif::Grille)};
+};
+
 // How periods are stored in table Tarifs and which row a period replaces: the
 // periods of one station and city form a list (what CTarifList::Load reads),
 // in which the start date tells them apart.

@@ -26,6 +26,13 @@ class CVille {
   bool operator<(const CVille& other) const { return Libelle < other.Libelle; }
 };
 
+template <>
+struct CRecordFields<CVille> {
+  static constexpr std::tuple kAll{Field(nullptr, &CVille::NrUnique), Field("Nom", &CVille::Libelle),
+                                   Field("Habitants INSEE", &CVille::NbHabitantsInsee),
+                                   Field("Code Commune", &CVille::Commune)};
+};
+
 using CVilleRows = CNumberedRows<CVille, CTblVilles, &CTblVilles::FromVille>;
 
 class CVilleList : public CNumberedStore<CVilleRows, /*kSorted=*/true> {};

@@ -103,13 +103,9 @@ CDbStatement& CDaoRecordset::FindStatement(const CDaoFilter& filter, bool after)
 
   CFindStatement find;
   find.m_after = after;
-  std::string condition;
-  int n = 0;
-  for (const CDaoFilterTerm& term : filter.m_terms) {
-    find.m_columns.push_back(term.m_column);
-    if (n > 0) condition += " AND ";
-    condition += Engine().Quoted(m_columnNames[static_cast<size_t>(term.m_column)]) + " = " + Engine().Placeholder(++n);
-  }
+  for (const CDaoFilterTerm& term : filter.m_terms) find.m_columns.push_back(term.m_column);
+  std::string condition = Condition(filter);
+  int n = static_cast<int>(filter.m_terms.size());
   if (after) condition += std::string(" AND ") + CDbConnection::kRowId + " > " + Engine().Placeholder(++n);
   find.m_statement = Engine().Prepare(SelectFrom(condition, n + 1));
   return *m_statements.m_finds.emplace_back(std::move(find)).m_statement;
@@ -226,16 +222,33 @@ bool CDaoRecordset::StartNextPage(CCursor kind, std::int64_t page) {
   return StartCursor(after, CCursor::scan, page);
 }
 
-// Runs the find statement of m_cursorTerms, from the table's start or after the current row.
-bool CDaoRecordset::StartFind(bool after, std::int64_t page) {
-  CDbStatement& statement = FindStatement(m_cursorTerms, after);
+// "col1 = ?1 AND col2 = ?2…": the filter's terms as parameters 1, 2…
+std::string CDaoRecordset::Condition(const CDaoFilter& filter) const {
+  std::string condition;
   int n = 0;
-  for (const CDaoFilterTerm& term : m_cursorTerms.m_terms) {
+  for (const CDaoFilterTerm& term : filter.m_terms) {
+    if (n > 0) condition += " AND ";
+    condition += Engine().Quoted(m_columnNames[static_cast<size_t>(term.m_column)]) + " = " + Engine().Placeholder(++n);
+  }
+  return condition;
+}
+
+// Binds a filter's values to parameters 1, 2…; returns how many.
+int CDaoRecordset::BindTerms(CDbStatement& statement, const CDaoFilter& filter) {
+  int n = 0;
+  for (const CDaoFilterTerm& term : filter.m_terms) {
     if (const auto* integer = std::get_if<std::int64_t>(&term.m_value))
       statement.BindInt64(++n, *integer);
     else
       statement.BindText(++n, std::get<std::string>(term.m_value));
   }
+  return n;
+}
+
+// Runs the find statement of m_cursorTerms, from the table's start or after the current row.
+bool CDaoRecordset::StartFind(bool after, std::int64_t page) {
+  CDbStatement& statement = FindStatement(m_cursorTerms, after);
+  int n = BindTerms(statement, m_cursorTerms);
   if (after) statement.BindInt64(++n, m_current);
   statement.BindInt64(++n, page);
   return StartCursor(statement, CCursor::find, page);
@@ -302,6 +315,18 @@ std::int64_t CDaoRecordset::CountRows() {
   CDbStatement& count = Prepared(m_statements.m_count, "SELECT count(*) FROM " + Engine().Quoted(m_table));
   const std::int64_t rows = count.Step() ? count.ColumnInt64(0) : 0;
   count.Reset();
+  return rows;
+}
+
+std::int64_t CDaoRecordset::CountMatches(const CString& filter) {
+  RequireOpen();
+  const CDaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
+  // Counting is rare (a question before a deletion): prepared each time.
+  CDbStatementPtr count =
+      Engine().Prepare("SELECT count(*) FROM " + Engine().Quoted(m_table) + " WHERE " + Condition(parsed));
+  BindTerms(*count, parsed);
+  const std::int64_t rows = count->Step() ? count->ColumnInt64(0) : 0;
+  count->Reset();
   return rows;
 }
 

@@ -59,6 +59,9 @@ class CDaoRecordset {
   // The number of rows in the table, counted by the engine; the current row
   // stays. For a caller that sizes its list before reading every row.
   std::int64_t CountRows();
+  // The number of rows matching a filter, counted by the engine (one indexed
+  // statement where an index covers the filter's columns); the current row stays.
+  std::int64_t CountMatches(const CString& filter);
 
   // Row changes. AddNew / Edit start them, Update writes (committing at once
   // unless a transaction is open), CancelUpdate drops them.
@@ -110,6 +113,8 @@ class CDaoRecordset {
   std::string SelectFrom(const std::string& condition, int limitParameter) const;
   CDbStatement& Prepared(CDbStatementPtr& statement, const std::string& sql);
   CDbStatement& FindStatement(const CDaoFilter& filter, bool after);
+  std::string Condition(const CDaoFilter& filter) const;
+  static int BindTerms(CDbStatement& statement, const CDaoFilter& filter);
   void PrepareWrites();
 
   // Resets the open cursor's statement.

@@ -23,6 +23,25 @@ void ShowMessage(const QString& text) {
 
 void ShowMessage(const CString& text) { ShowMessage(text.ToQString()); }
 
+namespace {
+
+QuestionSink& CurrentQuestionSink() {
+  static QuestionSink sink;
+  return sink;
+}
+
+}  // namespace
+
+CAnswer AskQuestion(const QString& text, CAnswer byDefault) {
+  return CurrentQuestionSink() ? CurrentQuestionSink()(text, byDefault) : byDefault;
+}
+
+QuestionSink SetQuestionSink(QuestionSink sink) {
+  QuestionSink previous = std::move(CurrentQuestionSink());
+  CurrentQuestionSink() = std::move(sink);
+  return previous;
+}
+
 MessageSink SetMessageSink(MessageSink sink) {
   MessageSink previous = std::move(CurrentSink());
   CurrentSink() = sink ? std::move(sink) : MessageSink(WriteToStderr);

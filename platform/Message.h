@@ -21,3 +21,16 @@ MessageSink SetMessageSink(MessageSink sink);
 
 // Installs a sink for the lifetime of the guard (tests, tools).
 using ScopedMessageSink = CScopedOverride<MessageSink, &SetMessageSink>;
+
+// Questions with two answers, "Oui" and "Non", asked before something the
+// user may not have meant (deleting a row others refer to, dropping an edit).
+// byDefault is the answer Enter gives, and Escape too: the one that loses
+// nothing. Like messages, questions go through a replaceable service: a modal
+// box in the window program, a scripted answerer in the tests. Without a
+// window (the tools) the default answer is taken.
+enum class CAnswer { Oui, Non };
+using QuestionSink = std::function<CAnswer(const QString& text, CAnswer byDefault)>;
+
+CAnswer AskQuestion(const QString& text, CAnswer byDefault);
+QuestionSink SetQuestionSink(QuestionSink sink);
+using ScopedQuestionSink = CScopedOverride<QuestionSink, &SetQuestionSink>;

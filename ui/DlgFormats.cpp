@@ -56,9 +56,17 @@ bool CDlgFormats::OnInitDialog() {
 
 void CDlgFormats::LoadStore() { m_store.Load(m_nrStation); }
 
-// Another station: whatever was being added or modified is dropped.
+// Another station: whatever was being added or modified is dropped, once the
+// user agreed to lose its changes; otherwise the station being edited stays.
 void CDlgFormats::OnSelchangeStation(int index) {
   if (IsFilling()) return;
+  if (HoldsChanges() && !ConfirmDropEdit()) {
+    Filling([this] {
+      for (int i = 0; i < m_stations.GetSize(); ++i)
+        if (m_stations[i].NrUnique == m_nrStation) m_stationCombo->setCurrentIndex(i);
+    });
+    return;
+  }
   if (index >= 0 && index < m_stations.GetSize()) m_nrStation = m_stations[index].NrUnique;
   ReloadAndBrowse();
 }

@@ -8,6 +8,7 @@
 #include "res/dialogs/DlgMailFax.h"
 #include "ui/StationCityChoosers.h"
 #include "ui/VanishedEntry.h"
+#include "ui/WriteConflict.h"
 
 using Ids = res::DlgMailFax;
 
@@ -65,21 +66,39 @@ void CDlgMailFax::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CDlgMailFax::OnSelchangeStation() {
-  if (IsFilling()) return;
+  if (IsFilling() || !MayLeavePair()) return;
   const int index = m_comboStation->currentIndex();
   if (index >= 0 && index < m_stationList.GetSize()) m_curStation = m_stationList[index].NrUnique;
   LoadPair();
 }
 
 void CDlgMailFax::OnSelchangeVille() {
-  if (IsFilling()) return;
+  if (IsFilling() || !MayLeavePair()) return;
   const int index = m_comboVille->currentIndex();
   if (index >= 0 && index < m_villeList.GetSize()) m_curVille = m_villeList[index].NrUnique;
   LoadPair();
 }
 
-// What was typed and not confirmed is dropped without a question. The
-// contacts are read again, so another program's changes show up.
+// A new choice of station or city drops an edit in progress: when it holds
+// changes, only once the user agreed; otherwise both drop-downs go back to
+// the pair being edited.
+bool CDlgMailFax::MayLeavePair() {
+  if (!HoldsChanges() || ConfirmDropEdit()) return true;
+  Filling([this] {
+    for (int i = 0; i < m_stationList.GetSize(); ++i)
+      if (m_stationList[i].NrUnique == m_curStation) m_comboStation->setCurrentIndex(i);
+    for (int i = 0; i < m_villeList.GetSize(); ++i)
+      if (m_villeList[i].NrUnique == m_curVille) m_comboVille->setCurrentIndex(i);
+  });
+  return false;
+}
+
+bool CDlgMailFax::HoldsChanges() const {
+  return IsEditing() && (CString::FromQString(m_faxEdit->text()) != m_editStart.Fax ||
+                         CString::FromQString(m_mailEdit->text()) != m_editStart.AdrMail);
+}
+
+// The contacts are read again, so another program's changes show up.
 void CDlgMailFax::LoadPair() {
   m_modifying = false;
   m_adding = false;
@@ -136,6 +155,7 @@ void CDlgMailFax::OnAjouter() {
   m_edited.NrVille = m_curVille;
   m_edited.AdrMail = m_mail;
   m_edited.Fax = m_fax;
+  m_editStart = m_edited;
   ShowCurrent();
   UpdateButtons();
 }
@@ -146,27 +166,60 @@ void CDlgMailFax::OnModifier() {
   if (m_current == -1) return;
   m_modifying = true;
   m_edited = m_infoList[m_current];
+  m_editStart = m_edited;
   ShowCurrent();
   UpdateButtons();
 }
 
-// Deletes at once, without a question, in browse or modify mode.
+// Deletes at once, without a question, in browse or modify mode; the focus
+// then leaves the button.
 void CDlgMailFax::OnSupprimer() {
   if (m_current == -1) return;
+  DeleteCurrent();
+  FocusSafePlace();
+}
+
+void CDlgMailFax::DeleteCurrent() {
+  const CInfoStationVille loaded = m_infoList[m_current];
   if (!m_infoList.Delete(m_current)) return;
   m_modifying = false;
   m_adding = false;
-  if (m_infoList.LastChangeFoundRow()) {
-    m_current = -1;
-  } else {
-    // Another program removed the row meanwhile and the list still holds
-    // it: read the contacts again, or a contact added next for this pair
-    // would be hidden behind the one that is gone.
-    m_infoList.Load();
-    m_current = m_infoList.FindIndex(m_curStation, m_curVille);
-  }
+  if (m_infoList.LastOutcome() == CRowOutcome::ChangedMeanwhile)
+    TellNotDeleted("Ce contact", loaded, m_infoList[m_current]);
+  else
+    m_current = m_infoList.FindIndex(m_curStation, m_curVille);  // a second contact of the pair, if any
   ShowCurrent();
   UpdateButtons();
+}
+
+// A save that found the contact changed meanwhile asks whether to carry the
+// user's values over onto the stored version (still modifying) or to drop
+// them (browsing the stored version).
+void CDlgMailFax::SaveModified() {
+  const CInfoStationVille loaded = m_infoList[m_current];
+  if (!m_infoList.Modify(m_edited, m_current)) return;
+  switch (m_infoList.LastOutcome()) {
+    case CRowOutcome::Written:
+      m_modifying = false;
+      // Modify sorted the contacts by address again: the pair's contact
+      // may stand elsewhere now.
+      m_current = m_infoList.FindIndex(m_curStation, m_curVille);
+      break;
+    case CRowOutcome::ChangedMeanwhile:
+      if (std::optional<CInfoStationVille> carried =
+              CarryEditsOver("Ce contact", loaded, m_edited, m_infoList[m_current])) {
+        m_edited = *carried;
+        m_editStart = m_infoList[m_current];
+      } else {
+        m_modifying = false;
+      }
+      ShowCurrent();
+      break;
+    default:
+      // Deleted meanwhile: the user's values stay in the fields.
+      ShowMessage(VanishedEntryMessage("Ce contact"));
+      break;
+  }
 }
 
 void CDlgMailFax::OnOK() {
@@ -184,19 +237,7 @@ void CDlgMailFax::OnOK() {
   } else if (m_modifying) {
     m_edited.AdrMail = m_mail;
     m_edited.Fax = m_fax;
-    if (m_infoList.Modify(m_edited, m_current)) {
-      // The store succeeds without writing when another program deleted the
-      // row meanwhile: saying so, and staying in modify mode with the
-      // user's values, keeps the user from believing they were saved.
-      if (m_infoList.LastChangeFoundRow()) {
-        m_modifying = false;
-        // Modify sorted the contacts by address again: the pair's contact
-        // may stand elsewhere now.
-        m_current = m_infoList.FindIndex(m_curStation, m_curVille);
-      } else {
-        ShowMessage(VanishedEntryMessage("Ce contact"));
-      }
-    }
+    SaveModified();
     UpdateButtons();
   } else {
     EndDialog(IDOK);

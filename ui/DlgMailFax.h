@@ -7,7 +7,7 @@
 //
 // Modes: browse; add ("Ajouter") and modify ("Modifier"), which work on the
 // edited contact. Choosing another city or station leaves either mode and
-// drops what was typed.
+// drops what was typed, after asking when something was.
 
 #include <cstdint>
 
@@ -45,6 +45,10 @@ class CDlgMailFax : public CDialog {
   void OnAjouter();
   void OnModifier();
   void OnSupprimer();
+  void DeleteCurrent();
+  void SaveModified();
+  bool MayLeavePair();
+  bool HoldsChanges() const;
 
   // Back to browse mode on the current pair, its contact read anew.
   void LoadPair();
@@ -69,6 +73,7 @@ class CDlgMailFax : public CDialog {
   CString m_fax;   // exchanged with the fax field
   CString m_mail;  // exchanged with the e-mail field
   CInfoStationVille m_edited;  // the working copy in add and modify mode
+  CInfoStationVille m_editStart;  // the working copy as the edit began
   bool m_modifying = false;
   bool m_adding = false;
   int m_current = -1;  // position of the pair's contact in m_infoList, -1 for none

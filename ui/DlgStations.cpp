@@ -1,3 +1,3 @@
 #include "ui/DlgStations.h"
 
-CDlgStations::CDlgStations(QWidget* parent) : CReferenceEditor({18, "Nouvelle Station", "Cette station"}, parent) {}
+CDlgStations::CDlgStations(QWidget* parent) : CReferenceEditor({18, "Nouvelle Station", "Cette station", "La station"}, parent) {}

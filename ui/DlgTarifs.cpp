@@ -17,9 +17,13 @@ void CDlgTarifs::BindControls() {
 // edited period last held it.
 void CDlgTarifs::StartNewPeriod(CTarif& edited, const COleDateTime& now) { edited.DateFin = now; }
 
+// A stored fee outside 0..10000 (the column holds 16 bits: another program
+// may have written one) is kept while the user leaves it alone.
 void CDlgTarifs::ExchangeOwnFields(CDataExchange* pDX) {
+  if (pDX->SaveAndValidate() && m_shownFee.Untouched(m_fraisEdit, m_screenFee)) return;
   DDX_Text(pDX, m_fraisEdit, m_screenFee);
   DDV_MinMaxInt(pDX, m_screenFee, 0, kFraisMax);
+  if (!pDX->SaveAndValidate()) m_shownFee.Shown(m_fraisEdit, m_screenFee);
 }
 
 // A pair without periods shows the usual fee.

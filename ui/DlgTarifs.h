@@ -34,5 +34,6 @@ class CDlgTarifs : public CPeriodEditor<CTarifList, std::uint32_t> {
   void EnableOwnFields(bool editing) override;
 
   std::int32_t m_screenFee = 0;
+  CShownValue<std::int32_t> m_shownFee;
   QLineEdit* m_fraisEdit = nullptr;
 };

@@ -32,6 +32,12 @@ class CKeyChooser {
     return m_numbers[static_cast<size_t>(index)];
   }
   QString CurrentName() const { return m_combo->currentText(); }
+  // The position of a number in the drop-down, -1 when it is not there.
+  int IndexOf(std::int32_t number) const {
+    for (size_t i = 0; i < m_numbers.size(); ++i)
+      if (m_numbers[i] == number) return static_cast<int>(i);
+    return -1;
+  }
 
  private:
   QComboBox* m_combo = nullptr;

@@ -7,6 +7,12 @@
 // periods. Every change is written at once ("Mémoriser", the period's
 // "Supprimer"); OK only closes.
 //
+// Nothing is lost without a word: a save or a deletion that finds the period
+// changed by another operator or an import writes nothing and says what
+// changed (ui/WriteConflict.h); a start date the key already has is refused;
+// a new choice in a drop-down while the edit holds changes asks first; after
+// "Supprimer" the focus leaves the button.
+//
 // Modes: browse; modify ("Modifier") and add ("Ajouter"), which work on the
 // edited period, a copy kept for the dialog's whole life. It is never reset,
 // so a new period starts from the grid last edited in this dialog.
@@ -29,6 +35,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "model/Station.h"
 #include "model/Ville.h"
@@ -39,6 +46,7 @@
 #include "ui/VanishedEntry.h"
 #include "ui/WeekGridScreen.h"
 #include "ui/WeekOverview.h"
+#include "ui/WriteConflict.h"
 
 // TList: the store of the periods of one key (CTarifList, CGrpList); TValue:
 // the grid's value type (32-bit prices, 16-bit GRP values).
@@ -91,12 +99,18 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   virtual QStringList OwnKeyNames() const { return {}; }
 
   // A new choice in the drop-down of one part of the key makes its number
-  // current and loads that key's periods, dropping an edit in progress.
+  // current and loads that key's periods, dropping an edit in progress once
+  // the user agreed to lose its changes; otherwise the drop-down goes back
+  // to the key being edited.
   void WatchChooser(CKeyChooser& chooser, std::int32_t& number) {
     connect(chooser.Combo(), &QComboBox::currentIndexChanged, this, [this, &chooser, &number](int index) {
       if (IsFilling()) return;
       const std::optional<std::int32_t> chosen = chooser.NumberAt(index);
       if (!chosen) return;
+      if (HoldsChanges() && !ConfirmDropEdit()) {
+        Filling([&] { chooser.Combo()->setCurrentIndex(chooser.IndexOf(number)); });
+        return;
+      }
       number = *chosen;
       LoadPeriods();
     });
@@ -163,9 +177,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     EnableControls();
   }
 
-  // OK (button or Enter) closes from browse mode only, and only when every
-  // screen value passes its check, even though the fields are disabled: a
-  // stored value beyond the editor's range keeps the dialog open.
+  // OK (button or Enter) closes from browse mode only.
   void OnOK() override {
     if (IsEditing()) return;
     CDialog::OnOK();
@@ -200,6 +212,9 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   bool m_modifying = false;
   bool m_adding = false;
   TRecord m_edited;
+  // The edit as it stood when it began (or when the user's changes were
+  // carried over onto a version saved meanwhile): what HoldsChanges compares.
+  TRecord m_editStart;
 
  private:
   // CWeekGridHost
@@ -267,6 +282,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_edited = m_periods[m_current];
     Show();
     EnableControls();
+    m_editStart = EditAsItStands().value_or(m_edited);
   }
 
   // The new period keeps the grid the edited period last held; only its key
@@ -282,25 +298,21 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_grid.SelectDay(0);
     Show();
     EnableControls();
+    m_editStart = EditAsItStands().value_or(m_edited);
   }
 
   // Writes the edit. A failed check or a failed write keeps the mode; the
   // screen is not shown again, so it keeps the values just written.
   void OnMemoriser() {
-    if (m_modifying) {
-      if (!TakeScreen()) return;
-      if (m_periods.Modify(m_edited, m_current)) {
-        // The store succeeds without writing when another program deleted
-        // the row meanwhile; saying so, and staying in modify mode, keeps the
-        // user from believing the values were saved.
-        if (m_periods.LastChangeFoundRow())
-          m_modifying = false;
-        else
-          ShowMessage(VanishedEntryMessage("Cette période"));
-      }
-    } else if (m_adding) {
-      if (!TakeScreen()) return;
-      if (m_periods.Add(m_edited)) {
+    if (!IsEditing() || !TakeScreen()) return;
+    if (DateTaken(m_edited.DateDebut)) {
+      ShowMessage(kSameDateMessage);
+    } else if (m_modifying) {
+      SaveModified();
+    } else if (m_periods.Add(m_edited)) {
+      if (m_periods.LastOutcome() == CRowOutcome::KeyTaken) {
+        ShowMessage(kSameDateMessage);  // another operator added it since the list was read
+      } else {
         m_adding = false;
         m_current = m_periods.GetSize() - 1;  // added periods stand last until the next load
       }
@@ -308,17 +320,89 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     EnableControls();
   }
 
-  // Deletes at once, without confirmation, and only from browse mode.
+  static constexpr const char* kSameDateMessage = "Une période avec la même date de début existe déjà";
+
+  // Whether another period of the list on screen starts on that day: the
+  // start date tells a key's periods apart.
+  // A period modified without moving its date is never refused, even when
+  // another program left two periods on that date.
+  bool DateTaken(const COleDateTime& date) const {
+    if (m_modifying && m_periods[m_current].DateDebut.DatePart() == date.DatePart()) return false;
+    for (int i = 0; i < m_periods.GetSize(); ++i)
+      if (!(m_modifying && i == m_current) && m_periods[i].DateDebut.DatePart() == date.DatePart()) return true;
+    return false;
+  }
+
+  void SaveModified() {
+    const TRecord loaded = m_periods[m_current];
+    if (!m_periods.Modify(m_edited, m_current)) return;
+    switch (m_periods.LastOutcome()) {
+      case CRowOutcome::Written:
+        m_modifying = false;
+        break;
+      case CRowOutcome::ChangedMeanwhile:
+        if (std::optional<TRecord> carried = CarryEditsOver("Cette période", loaded, m_edited, m_periods[m_current])) {
+          m_edited = *carried;
+          m_editStart = m_periods[m_current];
+        } else {
+          m_modifying = false;
+        }
+        Show();
+        break;
+      case CRowOutcome::KeyTaken:
+        ShowMessage(kSameDateMessage);
+        break;
+      case CRowOutcome::Gone:
+        // Deleted meanwhile: the values stay on screen, in modify mode.
+        ShowMessage(VanishedEntryMessage("Cette période"));
+        break;
+    }
+  }
+
+  // Deletes at once, without confirmation, and only from browse mode; the
+  // focus then leaves the button for the day shown.
   void OnSupprimerPeriode() {
     if (IsEditing() || m_current < 0) return;
+    DeleteCurrent();
+    FocusSafePlace();
+  }
+
+  void DeleteCurrent() {
+    const TRecord loaded = m_periods[m_current];
     if (!m_periods.Delete(m_current)) return;
-    if (m_current > 0)
+    if (m_periods.LastOutcome() == CRowOutcome::ChangedMeanwhile) {
+      TellNotDeleted("Cette période", loaded, m_periods[m_current]);
+    } else if (m_current > 0) {
       --m_current;
-    else if (m_periods.GetSize() == 0)
+    } else if (m_periods.GetSize() == 0) {
       m_current = -1;
+    }
     m_grid.SelectDay(0);
     Show();
     EnableControls();
+  }
+
+  // The edit with the screen as it stands, read without a word; nothing when
+  // a screen value fails its check.
+  std::optional<TRecord> EditAsItStands() {
+    TRecord edit = m_edited;
+    CDataExchange quiet(/*saveAndValidate=*/true, /*quiet=*/true);
+    try {
+      DoDataExchange(&quiet);
+    } catch (const CDataExchangeFailure&) {
+      return std::nullopt;
+    }
+    edit.DateDebut = m_screenDate;
+    m_grid.TakeDay(edit.Grille);
+    TakeOwnFields(edit);
+    return edit;
+  }
+
+  // Whether an edit is in progress with something typed or changed since it began.
+  bool HoldsChanges() {
+    if (!IsEditing()) return false;
+    const std::optional<TRecord> edit = EditAsItStands();
+    return !edit || !SameRow(*edit, m_editStart);
   }
 
   // --- The week overview --------------------------------------------------

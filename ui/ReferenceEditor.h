@@ -9,11 +9,17 @@
 //   add     — "Ajouter": the fields edit a new entry; OK inserts it.
 // Every change goes to the database at once through the store; a store that
 // fails has already shown the engine's message, and the editor then simply
-// stays in its mode with the user's values still in the fields.
+// stays in its mode with the user's values still in the fields. A save or a
+// deletion that finds the entry changed by someone else since the list was
+// loaded writes nothing and says so (ui/WriteConflict.h). Deleting an entry
+// that periods, format lists or contacts still refer to asks first.
+//
+// The editor opens with the focus on its list, and after "Supprimer" the
+// focus goes back there: Enter or Space then never deletes a second entry.
 //
 // TRecord has NrUnique and Libelle; TList is its store (Load, Add, Modify,
-// Delete, GetSize, operator[], LastChangeFoundRow); TIds names the controls of
-// the editor's template (res/dialogs/DlgVilles.h …), which every reference
+// Delete, GetSize, operator[], LastOutcome); TIds names the controls of the
+// editor's template (res/dialogs/DlgVilles.h …), which every reference
 // template names alike. An editor adds only what is its own: its template, its
 // name limit, the default name of a new entry, the words for "this entry" and,
 // for cities, the number fields.
@@ -21,11 +27,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
+#include "model/References.h"
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
+#include "ui/DeleteQuestion.h"
 #include "ui/ReferenceList.h"
 #include "ui/VanishedEntry.h"
+#include "ui/WriteConflict.h"
 
 template <class TRecord, class TList, class TIds>
 class CReferenceEditor : public CDialog {
@@ -34,12 +44,15 @@ class CReferenceEditor : public CDialog {
   struct CSetup {
     int nameLimit;          // characters the name may hold
     const char* newName;    // shown by "Ajouter", e.g. "Nouvelle Ville"
-    const char* thisEntry;  // "Cette ville", for the vanished-entry message
+    const char* thisEntry;  // "Cette ville", for the vanished-entry and changed-entry messages
+    const char* theKind;    // "La ville", for the question before deleting one that others refer to
   };
 
   CReferenceEditor(const CSetup& setup, QWidget* parent) : CDialog(TIds::IDD, parent), m_setup(setup) {}
 
  protected:
+  QWidget* InitialFocus() const override { return m_listBox; }
+
   void BindControls() override {
     m_listBox = Control<QListWidget>(TIds::IDC_LISTE);
     m_nomEdit = Control<QLineEdit>(TIds::IDC_NOM);
@@ -72,17 +85,19 @@ class CReferenceEditor : public CDialog {
   }
 
   // Refills the list from the store (reloaded from the database if asked) and
-  // shows the first entry; an empty store shows an empty entry, no selection.
-  void FillList(bool reload) {
+  // shows the entry at select (the first one unless told); an empty store
+  // shows an empty entry, no selection.
+  void FillList(bool reload, int select = 0) {
     // A failed load has shown its message; the list shows what was read.
     if (reload) m_list.Load();
+    if (select < 0 || select >= m_list.GetSize()) select = 0;
     Filling([&] {
       FillReferenceList(m_listBox, m_list.GetSize(), [&](int i) { return ListLine(m_list[i].NrUnique, m_list[i].Libelle); });
-      if (m_list.GetSize() > 0) m_listBox->setCurrentRow(0);
+      if (m_list.GetSize() > 0) m_listBox->setCurrentRow(select);
     });
     if (m_list.GetSize() > 0) {
-      m_current = m_list[0];
-      m_selected = 0;
+      m_current = m_list[select];
+      m_selected = select;
     } else {
       m_current = TRecord();
       m_selected = -1;
@@ -144,28 +159,63 @@ class CReferenceEditor : public CDialog {
     UpdateButtons();
   }
 
-  // Deletes at once, without a question: the operator asked for it.
+  // Deletes at once when nothing refers to the entry; otherwise asks, Non
+  // by default. The focus then rests on the list, never on "Supprimer".
   void OnSupprimer() {
     if (m_selected == -1 || m_modifying || m_adding) return;
+    DeleteSelected();
+    FocusSafePlace();
+  }
+
+  void DeleteSelected() {
+    const TRecord loaded = m_list[m_selected];
+    CReferences references;
+    if (!CountReferences(loaded, references)) return;
+    if (references.Any() &&
+        AskQuestion(ReferencedDeleteQuestion(m_setup.theKind, loaded.Libelle, references), CAnswer::Non) == CAnswer::Non)
+      return;
     if (!m_list.Delete(m_selected)) return;
-    FillList(false);
+    if (m_list.LastOutcome() == CRowOutcome::ChangedMeanwhile) {
+      TellNotDeleted(m_setup.thisEntry, loaded, m_list[m_selected]);
+      FillList(false, m_selected);
+    } else {
+      FillList(false);
+    }
     UpdateButtons();
+  }
+
+  // A save that found the entry changed meanwhile asks whether to carry the
+  // user's values over (staying in modify mode with them on the stored
+  // version) or to drop them (browsing the stored version).
+  void SaveModified() {
+    const TRecord loaded = m_list[m_selected];
+    if (!m_list.Modify(m_current, m_selected)) return;
+    switch (m_list.LastOutcome()) {
+      case CRowOutcome::Written:
+        m_modifying = false;
+        FillList(false);
+        break;
+      case CRowOutcome::ChangedMeanwhile:
+        if (std::optional<TRecord> carried = CarryEditsOver(m_setup.thisEntry, loaded, m_current, m_list[m_selected])) {
+          Filling([&] { m_listBox->item(m_selected)->setText(ListLine(m_list[m_selected].NrUnique, m_list[m_selected].Libelle)); });
+          m_current = *carried;
+          ShowCurrent();
+        } else {
+          m_modifying = false;
+          FillList(false, m_selected);
+        }
+        break;
+      default:
+        // Deleted meanwhile: the user's values stay in the fields.
+        ShowMessage(VanishedEntryMessage(m_setup.thisEntry));
+        break;
+    }
   }
 
   void OnOK() override {
     if (m_modifying) {
       if (!ReadControls()) return;
-      if (m_list.Modify(m_current, m_selected)) {
-        // The store succeeds without writing when another program deleted
-        // the row meanwhile: saying so, and staying in modify mode with the
-        // user's values, keeps the user from believing they were saved.
-        if (m_list.LastChangeFoundRow()) {
-          m_modifying = false;
-          FillList(false);
-        } else {
-          ShowMessage(VanishedEntryMessage(m_setup.thisEntry));
-        }
-      }
+      SaveModified();
       UpdateButtons();
     } else if (m_adding) {
       if (!ReadControls()) return;

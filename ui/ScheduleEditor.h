@@ -12,7 +12,10 @@
 // In add and modify mode the entry buttons compose the working copy (the
 // edited list); nothing reaches the database before OK, which writes it, and
 // "Annuler" drops it and shows the stored list again. List "Supprimer"
-// deletes the list on display at once, without a question.
+// deletes the list on display at once, without a question; after it, and
+// after an entry's "Supprimer", the focus goes back to the list box. A save
+// or a deletion that finds the list changed by another operator writes
+// nothing and says what changed (ui/WriteConflict.h).
 //
 // TSchedule says what the entries are:
 //   List, Entry, Store, Key          the dated list, its entry, its store, the entry's key
@@ -33,6 +36,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/Message.h"
@@ -40,6 +44,7 @@
 #include "ui/DatedListPager.h"
 #include "ui/TabStopList.h"
 #include "ui/VanishedEntry.h"
+#include "ui/WriteConflict.h"
 
 template <class TSchedule>
 class CScheduleEditor : public CDialog {
@@ -140,6 +145,21 @@ class CScheduleEditor : public CDialog {
     DDX_DateTimeCtrl(pDX, m_datePicker, m_date);
   }
 
+  // Whether an edit is in progress with something typed or changed since
+  // it began (the list, its date, or the entry fields).
+  bool HoldsChanges() {
+    if (!IsEditing()) return false;
+    CDataExchange quiet(/*saveAndValidate=*/true, /*quiet=*/true);
+    try {
+      DoDataExchange(&quiet);
+    } catch (const CDataExchangeFailure&) {
+      return true;
+    }
+    TList now = m_editedList;
+    now.DateDebut = m_date.DatePart();
+    return !SameRow(now, m_editStart) || !(TSchedule::MakeEntry(m_key, m_coefficient) == m_editedEntry);
+  }
+
   TStore m_store;
   bool m_adding = false;
   bool m_modifying = false;
@@ -224,24 +244,37 @@ class CScheduleEditor : public CDialog {
     if (IsEditing()) return;
     m_adding = true;
     m_editedList = TList();
-    Refresh();
-    EnableControls();
+    StartEdit();
   }
 
   void OnModifierListe() {
     if (IsEditing() || m_currentList == -1) return;
     m_modifying = true;
     m_editedList = m_store.GetAt(m_currentList);
+    StartEdit();
+  }
+
+  void StartEdit() {
     Refresh();
     EnableControls();
+    m_editStart = m_editedList;
+    m_editStart.DateDebut = m_date.DatePart();
   }
 
   // At once, without a question; the next list shows when the first one
   // goes, else the one before.
   void OnSupprimerListe() {
     if (IsEditing() || m_currentList == -1) return;
+    DeleteCurrentList();
+    FocusSafePlace();
+  }
+
+  void DeleteCurrentList() {
+    const TList loaded = m_store.GetAt(m_currentList);
     if (!m_store.Delete(m_currentList)) return;
-    if (m_store.GetSize() == 0)
+    if (m_store.LastOutcome() == CRowOutcome::ChangedMeanwhile)
+      TellNotDeleted(m_setup.thisList, loaded, m_store.GetAt(m_currentList));
+    else if (m_store.GetSize() == 0)
       m_currentList = -1;
     else if (m_currentList > 0)
       --m_currentList;
@@ -279,6 +312,7 @@ class CScheduleEditor : public CDialog {
     entries.erase(entries.begin() + m_currentEntry);
     Refresh();
     EnableControls();
+    FocusSafePlace();
   }
 
   // Browse mode: closes once the screen reads (the fields are read although
@@ -286,30 +320,54 @@ class CScheduleEditor : public CDialog {
   void OnOK() override {
     if (!ReadScreen()) return;
     if (m_modifying) {
-      if (m_store.Modify(m_editedList, m_currentList)) {
-        // The store succeeds without writing when another program deleted
-        // the row meanwhile: saying so, and staying in modify mode, keeps
-        // the user from believing the list was saved.
-        if (m_store.LastChangeFoundRow()) {
-          m_modifying = false;
-          Refresh();
-        } else {
-          ShowMessage(VanishedEntryMessage(m_setup.thisList));
-        }
-      }
+      SaveModified();
       EnableControls();
     } else if (m_adding) {
       PrepareNewList(m_editedList);
       if (DateTaken(m_editedList.DateDebut)) {
         ShowMessage(m_setup.sameDateMessage);
       } else if (m_store.Add(m_editedList)) {
-        m_currentList = m_store.GetSize() - 1;  // added lists stand last until the next load
-        m_adding = false;
-        Refresh();
+        if (m_store.LastOutcome() == CRowOutcome::KeyTaken) {
+          ShowMessage(m_setup.sameDateMessage);  // another operator added it since the lists were read
+        } else {
+          m_currentList = m_store.GetSize() - 1;  // added lists stand last until the next load
+          m_adding = false;
+          Refresh();
+        }
       }
       EnableControls();
     } else {
       EndDialog(IDOK);
+    }
+  }
+
+  // A save that found the list changed meanwhile asks whether to carry the
+  // user's edits over onto the stored version (still modifying) or to drop
+  // them (browsing the stored version).
+  void SaveModified() {
+    const TList loaded = m_store.GetAt(m_currentList);
+    if (!m_store.Modify(m_editedList, m_currentList)) return;
+    switch (m_store.LastOutcome()) {
+      case CRowOutcome::Written:
+        m_modifying = false;
+        Refresh();
+        break;
+      case CRowOutcome::ChangedMeanwhile:
+        if (std::optional<TList> carried =
+                CarryEditsOver(m_setup.thisList, loaded, m_editedList, m_store.GetAt(m_currentList))) {
+          m_editedList = *carried;
+          m_editStart = m_store.GetAt(m_currentList);
+          Refresh();
+        } else {
+          m_modifying = false;
+          ShowCurrentList();
+        }
+        break;
+      default:
+        // Deleted meanwhile (a list's date never changes while modifying):
+        // the edit stays on screen.
+        ShowMessage(VanishedEntryMessage(m_setup.thisList));
+        break;
     }
   }
 
@@ -333,6 +391,7 @@ class CScheduleEditor : public CDialog {
 
   int m_currentList = -1;   // position of the list on display in the store, -1 for none
   TList m_editedList;       // the working copy on screen
+  TList m_editStart;        // the working copy as the edit began, its date without time
   int m_currentEntry = -1;  // position of the selected entry in the edited list, -1 for none
   TEntry m_editedEntry;     // the working copy of the selected entry
 

@@ -9,8 +9,11 @@
 // The screen always shows one day of one period. Which period, and whether
 // the user may change it, is the owning dialog's business: the grid asks
 // its host. On screen every slot is an unsigned 32-bit value whatever the
-// period's value type, so a stored value the editor would refuse is still
-// shown as stored, and refused when it is read back.
+// period's value type, so a stored value the editor would refuse (a price
+// above 99999 that the global import wrote, a GRP value above 32768) is shown
+// whole, in a smaller font if the field is too narrow for it, and kept as it
+// is when the user leaves it alone: the range check is for what the user
+// types, never for what the database already holds.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include "model/GrilleJour.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FitText.h"
 
 // What the grid needs from the dialog that owns it.
 template <class TValue>
@@ -79,8 +83,16 @@ class CWeekGridScreen {
     for (int s = 0; s < kSlots; ++s) week[Index(m_day)][s] = static_cast<TValue>(m_slots[Index(s)]);
   }
 
-  // The 48 slots, in slot order, each checked against 0..maxValue.
-  void Exchange(CDataExchange* pDX) { ExchangeSlots(pDX, m_slots); }
+  // The 48 slots, in slot order, each checked against 0..maxValue unless the
+  // user left it as shown.
+  void Exchange(CDataExchange* pDX) {
+    ExchangeSlots(pDX, m_slots);
+    if (pDX->SaveAndValidate()) return;
+    for (int s = 0; s < kSlots; ++s) {
+      m_shown[Index(s)].Shown(m_slotEdits[Index(s)], m_slots[Index(s)]);
+      FitText(m_slotEdits[Index(s)]);
+    }
+  }
 
   // What the current day of week would be with the screen taken, when every
   // slot on screen passes its check: checked without a word, and nothing of
@@ -120,6 +132,7 @@ class CWeekGridScreen {
 
   void ExchangeSlots(CDataExchange* pDX, std::array<std::uint32_t, kSlots>& values) const {
     for (int s = 0; s < kSlots; ++s) {
+      if (pDX->SaveAndValidate() && m_shown[Index(s)].Untouched(m_slotEdits[Index(s)], values[Index(s)])) continue;
       DDX_Text(pDX, m_slotEdits[Index(s)], values[Index(s)]);
       DDV_MinMaxUInt(pDX, values[Index(s)], 0, m_maxValue);
     }
@@ -164,6 +177,8 @@ class CWeekGridScreen {
   std::uint32_t m_maxValue;
   int m_day = 0;  // 0 = Monday
   std::array<std::uint32_t, kSlots> m_slots{};
+  // What each slot showed last, and the value it stands for.
+  std::array<CShownValue<std::uint32_t>, kSlots> m_shown{};
 
   std::array<QRadioButton*, kDays> m_dayButtons{};
   std::array<QLineEdit*, kSlots> m_slotEdits{};

@@ -42,8 +42,12 @@ QString SlotStartText(int slot) {
   return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString CellName(int day, int slot) {
+  return QStringLiteral("%1 %2").arg(QString::fromLatin1(kDayNames[day]), SlotStartText(slot));
+}
+
 QString CellDescription(int day, int slot, std::uint32_t value) {
-  return QStringLiteral("%1 %2 : %3").arg(QString::fromLatin1(kDayNames[day]), SlotStartText(slot)).arg(value);
+  return QStringLiteral("%1 : %2").arg(CellName(day, slot)).arg(value);
 }
 
 CWeekHeatMap::CWeekHeatMap(const CWeekValues& values, QWidget* parent) : QWidget(parent), m_values(values) {

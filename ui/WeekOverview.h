@@ -32,6 +32,8 @@ CWeekValues WeekValuesOf(const CSemaine<TValue>& week) {
 
 // "05:00" for slot 0 … "28:30" for slot 47: the broadcast day's own clock.
 QString SlotStartText(int slot);
+// "Mercredi 05:30"
+QString CellName(int day, int slot);
 // "Mercredi 05:30 : 300"
 QString CellDescription(int day, int slot, std::uint32_t value);
 

@@ -51,6 +51,9 @@ void CDialog::EndDialog(int result) {
 void CDialog::showEvent(QShowEvent* event) {
   Create();
   QDialog::showEvent(event);
+  // The controls are visible now; the dialog gives the focus to its window's
+  // focus control right after this event.
+  if (QWidget* initial = InitialFocus(); initial && initial->isEnabled()) initial->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* CDialog::GetDlgItem(int id) const {
@@ -117,6 +120,12 @@ namespace {
 
 bool Usable(const QWidget* w) { return w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus; }
 
+bool IsArrowKey(const QKeyEvent& key) {
+  const int k = key.key();
+  return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+         (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down);
+}
+
 bool IsField(const QWidget* w) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
   return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
@@ -144,7 +153,7 @@ QWidget* CDialog::SafeFocus() const {
   return first([](QWidget* w) { return qobject_cast<QComboBox*>(w) != nullptr; });
 }
 
-void CDialog::MoveFocusToSafety() {
+void CDialog::FocusSafePlace() {
   if (QWidget* safe = SafeFocus()) {
     safe->setFocus(Qt::OtherFocusReason);
   } else if (QWidget* focus = focusWidget()) {
@@ -159,7 +168,7 @@ void CDialog::MoveFocusToSafety() {
 bool CDialog::focusNextPrevChild(bool next) {
   const QWidget* focus = focusWidget();
   if (focus && (!focus->isEnabled() || !focus->isVisible())) {
-    MoveFocusToSafety();
+    FocusSafePlace();
     return true;
   }
   return QDialog::focusNextPrevChild(next);
@@ -173,11 +182,14 @@ bool CDialog::focusNextPrevChild(bool next) {
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::EnabledChange && isVisible() && !focusWidget()) {
     const auto* control = static_cast<QWidget*>(watched);
-    if (!control->isEnabled()) MoveFocusToSafety();
+    if (!control->isEnabled()) FocusSafePlace();
   }
   if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
     if (auto* radio = qobject_cast<QRadioButton*>(watched)) {
-      if (MoveAmongRadioButtons(radio, static_cast<QKeyEvent*>(event))) return true;
+      if (MoveAmongRadioButtons(radio, key)) return true;
+    } else if (qobject_cast<QAbstractButton*>(watched) && IsArrowKey(*key)) {
+      return true;  // never onto the next button, which may delete or change the mode
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -17,7 +17,10 @@
 // closes with its mode), the focus goes to SafeFocus() — by default the
 // list, else the first enabled field, else the checked radio button, else a
 // drop-down — never to the next control in tab order, which may be a button
-// that deletes or changes the mode.
+// that deletes or changes the mode. For the same reason the arrow keys never
+// move the focus from one push button to another (Qt's default), and a
+// dialog's handler that leaves the focus on the button it ran from (a
+// "Supprimer" still enabled for the next row) moves it to FocusSafePlace().
 
 #include <QDialog>
 #include <QString>
@@ -68,6 +71,8 @@ class CDialog : public QDialog {
   // leaves no control focused, so keys go to the dialog (Enter = OK, Escape
   // = Cancel).
   virtual QWidget* SafeFocus() const;
+  // Moves the focus to SafeFocus() (or to the dialog itself when there is none).
+  void FocusSafePlace();
 
  protected:
   // Resolves the dialog's typed control members, once the template is built.
@@ -76,6 +81,9 @@ class CDialog : public QDialog {
   virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
   virtual void OnOK();
   virtual void OnCancel();
+  // The control that has the focus when the dialog opens; null keeps the
+  // template's first control in tab order.
+  virtual QWidget* InitialFocus() const { return nullptr; }
 
   // Connects a button's click to a handler of the derived dialog.
   template <class TDialog>
@@ -117,7 +125,6 @@ class CDialog : public QDialog {
   bool m_created = false;
   bool m_ended = false;
   int m_filling = 0;
-  void MoveFocusToSafety();
   bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
 
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template

@@ -63,6 +63,22 @@ bool ParseNumber(const QString& text, double& out) {
 
 }  // namespace
 
+template <class T>
+void CShownValue<T>::Shown(const QLineEdit* edit, T value) {
+  m_text = edit->text();
+  m_value = value;
+}
+
+template <class T>
+bool CShownValue<T>::Untouched(const QLineEdit* edit, T& value) const {
+  if (edit->text() != m_text) return false;
+  value = m_value;
+  return true;
+}
+
+template class CShownValue<std::int32_t>;
+template class CShownValue<std::uint32_t>;
+
 void DDX_Text(CDataExchange* pDX, QLineEdit* e, CString& value) {
   pDX->PrepareCtrl(e);
   if (pDX->SaveAndValidate())

@@ -4,6 +4,7 @@
 // order and stops at the first failure with the standard French prompt, the
 // focus and the selection on the failing field.
 
+#include <QString>
 #include <cstdint>
 
 #include "platform/COleDateTime.h"
@@ -59,6 +60,22 @@ void DDX_Text(CDataExchange* pDX, QLineEdit* edit, double& value);
 void DDX_Text(CDataExchange* pDX, QLineEdit* edit, float& value);
 // The date picker: shows the date, reads it back at 00:00:00.
 void DDX_DateTimeCtrl(CDataExchange* pDX, QDateEdit* picker, COleDateTime& value);
+
+// A value the database holds may lie beyond what the user may type (a price
+// an import wrote): shown as it is, it is kept as it is while the user leaves
+// its field alone. The range check is for what the user types.
+template <class T>
+class CShownValue {
+ public:
+  // After showing value in the field.
+  void Shown(const QLineEdit* edit, T value);
+  // When reading: true, with value, when the field still holds what was shown.
+  bool Untouched(const QLineEdit* edit, T& value) const;
+
+ private:
+  QString m_text;
+  T m_value{};
+};
 
 // Limits what can be typed when showing; refuses a longer text when reading.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars);

@@ -85,7 +85,10 @@ TEST(CFormatList, FormatsLoadSortedByNameBytes) {
   CFormatListStore store;
   ASSERT_TRUE(store.Add(List(1, COleDateTime(2001, 1, 1), {{"C", 3}, {"A", 1}, {"B", 2}})));
   ASSERT_TRUE(store.Add(List(1, COleDateTime(2002, 1, 1), {{"b", 1}, {"é", 2}, {"B", 3}, {"Z", 4}, {"a", 5}})));
-  EXPECT_EQ(Names(store[0]), (std::vector<std::string>{"C", "A", "B"}));  // written in the list's order
+  // Written in the list's order; the entry is the list as stored, read back by name.
+  EXPECT_EQ(t.Hex("SELECT Data FROM Formats WHERE DateDebut < '2001-06-01 00:00:00'"),
+            "03000000" "4300" "00004040" "4100" "0000803F" "4200" "00000040");
+  EXPECT_EQ(Names(store[0]), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_TRUE(store.Load(1));
   EXPECT_EQ(Names(store[0]), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(Names(store[1]), (std::vector<std::string>{"B", "Z", "a", "b", "\xE9"}));
@@ -172,7 +175,7 @@ TEST(CFormatListStore, ModifyAndDeleteFindTheRowByItsStoredStationAndDate) {
   moved.DateDebut = COleDateTime(2036, 1, 1);
   moved.Formats.push_back({"20s", 80});
   ASSERT_TRUE(store.Modify(moved, 0));
-  EXPECT_TRUE(store.LastChangeFoundRow());
+  EXPECT_EQ(store.LastOutcome(), CRowOutcome::Written);
   EXPECT_EQ(store[0].DateDebut, COleDateTime(2036, 1, 1));
   EXPECT_EQ(t.Query("SELECT DateDebut FROM Formats WHERE NrStation = 1"), "2036-01-01 00:00:00");
   EXPECT_EQ(t.Hex("SELECT Data FROM Formats WHERE NrStation = 2"), "01000000333073000000B442");
@@ -180,16 +183,18 @@ TEST(CFormatListStore, ModifyAndDeleteFindTheRowByItsStoredStationAndDate) {
   EXPECT_EQ(store.GetSize(), 0);
   EXPECT_EQ(t.Count("Formats"), 1);
 
-  // A list another program removed meanwhile: both succeed and change nothing.
+  // A list another program removed meanwhile: both succeed and write
+  // nothing; the Delete drops the entry that has no row any more.
   CFormatListStore stale;
   ASSERT_TRUE(stale.Load(2));
   t.Exec("DELETE FROM Formats");
   t.Exec("INSERT INTO Formats VALUES (9, '2001-01-01 00:00:00', " + t.BytesLiteral("00000000") + ")");
   EXPECT_TRUE(stale.Modify(List(2, COleDateTime(2040, 1, 1)), 0));
-  EXPECT_FALSE(stale.LastChangeFoundRow());
+  EXPECT_EQ(stale.LastOutcome(), CRowOutcome::Gone);
   EXPECT_EQ(stale[0].DateDebut, COleDateTime(2035, 3, 15));
   EXPECT_TRUE(stale.Delete(0));
-  EXPECT_EQ(stale.GetSize(), 1);
+  EXPECT_EQ(stale.LastOutcome(), CRowOutcome::Gone);
+  EXPECT_EQ(stale.GetSize(), 0);
   EXPECT_EQ(t.Count("Formats"), 1);
 }
 

@@ -121,7 +121,7 @@ TEST(CGrpList, AStartDateChangeFindsTheRowByItsOldDateAndKeepsItsPlace) {
   moved.DateDebut = COleDateTime(2040, 1, 1);
   moved.Grille[0][0] = 42;
   ASSERT_TRUE(list.Modify(moved, 0));
-  EXPECT_TRUE(list.LastChangeFoundRow());
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Written);
   EXPECT_EQ(list[0].DateDebut, COleDateTime(2040, 1, 1));
   EXPECT_EQ(t.Joined("SELECT NrCible || ':' || DateDebut FROM Grp ORDER BY rowid"),
             "4:2040-01-01 00:00:00,4:2036-03-15 00:00:00,5:2035-03-15 00:00:00");
@@ -131,8 +131,8 @@ TEST(CGrpList, AStartDateChangeFindsTheRowByItsOldDateAndKeepsItsPlace) {
   EXPECT_EQ(list.GetSize(), 1);
 }
 
-// Another program deleted the row: Modify and Delete succeed, change
-// nothing, and say that they found no row.
+// Another program deleted the row: Modify and Delete succeed, write
+// nothing, and say that they found no row; the Delete drops the entry.
 TEST(CGrpList, ARowDeletedMeanwhileIsNotFound) {
   TestDatabase t;
   CGrpList list;
@@ -142,11 +142,11 @@ TEST(CGrpList, ARowDeletedMeanwhileIsNotFound) {
   CGrp changed = list[0];
   changed.Grille[0][0] = 1;
   EXPECT_TRUE(list.Modify(changed, 0));
-  EXPECT_FALSE(list.LastChangeFoundRow());
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Gone);
   EXPECT_EQ(list[0].Grille[0][0], 500u);
   EXPECT_EQ(t.Count("Grp"), 1);
   EXPECT_TRUE(list.Delete(0));
-  EXPECT_FALSE(list.LastChangeFoundRow());
-  EXPECT_EQ(list.GetSize(), 2);
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Gone);
+  EXPECT_EQ(list.GetSize(), 1);
   EXPECT_EQ(t.Count("Grp"), 1);
 }

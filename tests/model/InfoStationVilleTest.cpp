@@ -82,7 +82,7 @@ TEST_F(ContactStore, ModifyRewritesTheEntrysRowAndSortsAgain) {
   changed.AdrMail = "zz@example.fr";
   changed.Fax = "01 99 00 00 33";
   ASSERT_TRUE(list.Modify(changed, 0));
-  EXPECT_TRUE(list.LastChangeFoundRow());
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Written);
   EXPECT_EQ(Addresses(list),
             (std::vector<std::string>{"anne@example.fr", "zoe@example.fr", "zz@example.fr", "élodie@example.fr"}));
   EXPECT_EQ(list.FindIndex(1, 11), 2);
@@ -104,25 +104,26 @@ TEST_F(ContactStore, DeleteRemovesTheEntrysRowAndClosesTheGap) {
   CInfoStationVille added = Contact(3, 12, "Aaron@example.fr", "");
   ASSERT_TRUE(list.Add(added));
   ASSERT_TRUE(list.Delete(1));  // anne, (2, 11)
-  EXPECT_TRUE(list.LastChangeFoundRow());
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Written);
   EXPECT_EQ(Addresses(list), (std::vector<std::string>{"Marc@example.fr", "zoe@example.fr", "élodie@example.fr",
                                                          "Aaron@example.fr"}));
   EXPECT_EQ(t.Count("StationVilleInfo"), 4);
   EXPECT_EQ(t.Query("SELECT count(*) FROM StationVilleInfo WHERE NrStation = 2 AND NrVille = 11"), "0");
 }
 
-// Another program emptied the table: both succeed, write nothing and leave
-// the list as it was.
+// Another program emptied the table: both succeed and write nothing; the
+// Modify leaves the list as it was, the Delete drops the entry whose row is gone.
 TEST_F(ContactStore, ModifyAndDeleteOnAnEmptyTableSucceedWithoutWriting) {
   t.Exec("DELETE FROM StationVilleInfo");
   const CInfoStationVille changed = Contact(1, 11, "new@example.fr", "");
   ASSERT_TRUE(list.Modify(changed, 0));
-  EXPECT_FALSE(list.LastChangeFoundRow());
-  ASSERT_TRUE(list.Delete(0));
-  EXPECT_FALSE(list.LastChangeFoundRow());
-  EXPECT_EQ(t.Count("StationVilleInfo"), 0);
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Gone);
   EXPECT_EQ(list.GetSize(), 4);
   EXPECT_EQ(list[0].AdrMail.ToUtf8(), "Marc@example.fr");
+  ASSERT_TRUE(list.Delete(0));
+  EXPECT_EQ(list.LastOutcome(), CRowOutcome::Gone);
+  EXPECT_EQ(t.Count("StationVilleInfo"), 0);
+  EXPECT_EQ(list.GetSize(), 3);
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 

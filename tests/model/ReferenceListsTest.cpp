@@ -68,7 +68,9 @@ TEST(CVilleList, AddTakesBackTheNumberAndEveryChangeKeepsTheOrder) {
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-TEST(CVilleList, ModifyOrDeleteOfARowDeletedMeanwhileSucceedsAndChangesNothing) {
+// A Modify of a row another program deleted writes nothing and leaves the
+// entry; a Delete has nothing left to do and drops the entry.
+TEST(CVilleList, ModifyOrDeleteOfARowDeletedMeanwhileWritesNothing) {
   TestDatabase t;
   t.Exec("INSERT INTO Villes (Libelle) VALUES ('Brest'), ('Caen')");
   CVilleList villes;
@@ -77,15 +79,15 @@ TEST(CVilleList, ModifyOrDeleteOfARowDeletedMeanwhileSucceedsAndChangesNothing) 
   CVille changed = villes[0];
   changed.Libelle = "Quimper";
   EXPECT_TRUE(villes.Modify(changed, 0));
-  EXPECT_FALSE(villes.LastChangeFoundRow());
+  EXPECT_EQ(villes.LastOutcome(), CRowOutcome::Gone);
   EXPECT_EQ(Names(villes), (std::vector<std::string>{"Brest", "Caen"}));
   EXPECT_TRUE(villes.Delete(0));
-  EXPECT_FALSE(villes.LastChangeFoundRow());
-  EXPECT_EQ(Names(villes), (std::vector<std::string>{"Brest", "Caen"}));
-  changed = villes[1];
+  EXPECT_EQ(villes.LastOutcome(), CRowOutcome::Gone);
+  EXPECT_EQ(Names(villes), (std::vector<std::string>{"Caen"}));
+  changed = villes[0];
   changed.Libelle = "Cherbourg";
-  EXPECT_TRUE(villes.Modify(changed, 1));
-  EXPECT_TRUE(villes.LastChangeFoundRow());
+  EXPECT_TRUE(villes.Modify(changed, 0));
+  EXPECT_EQ(villes.LastOutcome(), CRowOutcome::Written);
   EXPECT_EQ(t.Joined("SELECT Libelle FROM Villes"), "Cherbourg");
 }
 

@@ -152,8 +152,8 @@ TEST(CRemiseList, DateOrderAndRowsFoundByTheirStoredDate) {
   t.Exec("DELETE FROM RemiseFinanciere");
   EXPECT_TRUE(store.Modify(Schedule(COleDateTime(2010, 1, 1)), 0));
   EXPECT_EQ(store[0].DateDebut, COleDateTime(1999, 1, 1));
-  EXPECT_TRUE(store.Delete(0));
-  EXPECT_EQ(store.GetSize(), 4);
+  EXPECT_TRUE(store.Delete(0));  // its row is gone: the entry goes too
+  EXPECT_EQ(store.GetSize(), 3);
 }
 
 TEST(CRemiseList, TheBatchWriterReplacesAScheduleOfTheSameDate) {

@@ -130,11 +130,12 @@ TEST(CTarifList, AStartDateChangeFindsTheRowByItsOldDateAndKeepsItsPlace) {
   ASSERT_TRUE(list.Delete(0));
   EXPECT_EQ(list.GetSize(), 0);
   EXPECT_EQ(t.Count("Tarifs"), 0);
-  // On an empty table both succeed without touching anything.
+  // On an empty table both succeed without touching anything; the Delete
+  // drops the entry, whose row is gone.
   CTarifList stale;
   stale.m_array.push_back(Period(1, 1, COleDateTime(2001, 1, 1)));
   EXPECT_TRUE(stale.Modify(Period(1, 1, COleDateTime(2002, 1, 1)), 0));
   EXPECT_EQ(stale[0].DateDebut, COleDateTime(2001, 1, 1));
   EXPECT_TRUE(stale.Delete(0));
-  EXPECT_EQ(stale.GetSize(), 1);
+  EXPECT_EQ(stale.GetSize(), 0);
 }

@@ -189,3 +189,9 @@ QString TestDatabase::LockedMessage() const {
 }
 
 MessageRecorder::MessageRecorder() : m_sink([this](const QString& text) { messages << text; }) {}
+
+QuestionRecorder::QuestionRecorder(QList<CAnswer> scripted)
+    : answers(std::move(scripted)), m_sink([this](const QString& text, CAnswer byDefault) {
+        questions << text;
+        return answers.isEmpty() ? byDefault : answers.takeFirst();
+      }) {}

@@ -108,3 +108,15 @@ class MessageRecorder {
  private:
   ScopedMessageSink m_sink;
 };
+
+// Records every question and answers it: with the next of answers while
+// any are left, then with the question's default answer (Enter's).
+class QuestionRecorder {
+ public:
+  explicit QuestionRecorder(QList<CAnswer> answers = {});
+  QStringList questions;
+  QList<CAnswer> answers;
+
+ private:
+  ScopedQuestionSink m_sink;
+};

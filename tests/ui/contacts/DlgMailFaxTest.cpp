@@ -166,13 +166,24 @@ TEST_F(ContactsEditor, SupprimerInModifyModeDeletesAndReturnsToBrowsing) {
   EXPECT_EQ(ui.Enabling(), kBrowseEmpty);
 }
 
-TEST_F(ContactsEditor, ChoosingAnotherStationWhileModifyingDropsTheEdit) {
+// With something typed, only after the user agreed: Non keeps the edit and
+// the station.
+TEST_F(ContactsEditor, ChoosingAnotherStationWhileModifyingDropsTheEditOnceAgreed) {
   Store(1, 2, "alice@example.fr", "01 99 00 00 01");
   Store(2, 2, "marc@example.fr", "01 99 00 00 02");
   Driver ui;
   ui.Push(Ids::IDC_MODIFIER);
   ui.Retype(Ids::IDC_FAX, "01 99 00 00 07");
-  ui.Choose(Ids::IDC_STATION, 1);
+  QuestionRecorder questions({CAnswer::Non});
+  ui.TabTo(Ids::IDC_STATION);
+  ui.Press(Qt::Key_Down);
+  EXPECT_EQ(ui.Enabling(), kModify);
+  EXPECT_EQ(ui.Text(Ids::IDC_FAX), "01 99 00 00 07");
+  EXPECT_EQ(FindControl<QComboBox>(ui.dlg(), Ids::IDC_STATION)->currentIndex(), 0);
+  questions.answers = {CAnswer::Oui};
+  ui.Press(Qt::Key_Down);
+  EXPECT_EQ(questions.questions,
+            (QStringList{"Abandonner les modifications en cours ?", "Abandonner les modifications en cours ?"}));
   EXPECT_EQ(ui.Enabling(), kBrowse);
   EXPECT_EQ(ui.Text(Ids::IDC_EMAIL), "marc@example.fr");
   EXPECT_EQ(ui.Text(Ids::IDC_FAX), "01 99 00 00 02");

@@ -139,26 +139,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An import may store values the editor refuses: shown as stored; while
 // their day is on screen, OK (Enter) refuses to close.
-TEST_F(DlgGrpsTest, AStoredValueAbove32768IsShownAndBlocksOk) {
+// A stored value the user could not type is kept: modifying another value
+// of its day saves it as it is, and nothing keeps the editor open.
+TEST_F(DlgGrpsTest, AStoredValueAbove32768IsShownKeptAndNeverBlocksOk) {
   CGrp g = MakeGrp(kEnsemble, COleDateTime(2024, 1, 8));
   g.Grille[0][3] = 40000;
   StoreGrp(g);
   GrpsDialogDriver ui;
   EXPECT_EQ(ui.Text(Slot(3)), "40000");
+  ui.Click(Ids::IDC_MODIFIER);
+  ui.Type(Slot(4), "12");
+  ui.Click(Ids::IDC_MEMORISER);
+  EXPECT_FALSE(ui.Enabled(Ids::IDC_MEMORISER));
   ASSERT_TRUE(ui.TabTo(Ids::IDC_LUNDI));
   ui.Press(Qt::Key_Return);
-  EXPECT_EQ(messages.messages, QStringList{RangeMessage()});
-  EXPECT_FALSE(ui.dlg().HasEnded());
-  ASSERT_TRUE(ui.TabTo(Ids::IDC_LUNDI));
-  ui.Press(Qt::Key_Right);  // Tuesday holds nothing above the range
-  ui.Press(Qt::Key_Return);
+  EXPECT_TRUE(messages.messages.isEmpty());
   EXPECT_TRUE(ui.dlg().HasEnded());
   EXPECT_EQ(ui.dlg().result(), IDOK);
+  CGrpList stored;
+  ASSERT_TRUE(stored.Load(g.NrStation, g.NrVille, g.NrCible));
+  EXPECT_EQ(stored[0].Grille[0][3], 40000);
+  EXPECT_EQ(stored[0].Grille[0][4], 12);
 }
 
-// Changing the target drops a modification without a question and shows the
-// first period of the new key.
-TEST_F(DlgGrpsTest, ATargetChangeDuringAModificationDropsIt) {
+// Changing the target during a modification asks first; once agreed, the
+// edit is dropped and the first period of the new key shows.
+TEST_F(DlgGrpsTest, ATargetChangeDuringAModificationDropsItOnceAgreed) {
   StoreGrp(MakeGrp(kEnsemble, COleDateTime(2024, 1, 8)));
   CGrp later = MakeGrp(kMenageres, COleDateTime(2024, 1, 8));
   later.Grille[0][0] = 9;
@@ -172,7 +178,9 @@ TEST_F(DlgGrpsTest, ATargetChangeDuringAModificationDropsIt) {
   ASSERT_TRUE(ui.TabTo(Slot(0)));
   ui.TypeKeys("5555");
   ASSERT_TRUE(ui.TabTo(Ids::IDC_CIBLE));
+  QuestionRecorder questions({CAnswer::Oui});
   ui.Press(Qt::Key_Down);
+  EXPECT_EQ(questions.questions, QStringList{"Abandonner les modifications en cours ?"});
   EXPECT_EQ(FindControl<QComboBox>(ui.dlg(), Ids::IDC_CIBLE)->currentText(), QStringLiteral("Ménagères 15-49"));
   EXPECT_EQ(ui.Date(), QDate(2023, 9, 4));
   EXPECT_EQ(ui.Text(Slot(0)), "7");

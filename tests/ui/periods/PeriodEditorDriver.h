@@ -41,6 +41,7 @@ class PeriodEditorDriver {
   // Builds and shows the dialog; controlIds are the ids the user can operate in it.
   PeriodEditorDriver(std::unique_ptr<CDialog> dlg, std::set<int> controlIds);
   ~PeriodEditorDriver();
+  CDialog& Dialog() { return *m_dlg; }
 
   void Click(int id);
   void ClickDay(int day);                    // the day's radio button, Monday = 0

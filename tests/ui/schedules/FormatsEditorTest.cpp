@@ -3,6 +3,9 @@
 // table Formats holds afterwards.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QTest>
+
 #include "model/Format.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/ui/schedules/ScheduleDriver.h"
@@ -235,7 +238,9 @@ TEST_F(FormatsEditor, ADateIsRefusedWithinAStationOnly) {
   EXPECT_EQ(db.Count("Formats"), 3);
 
   messages.messages.clear();
-  ui.ChooseStation(1);  // drops the list being added
+  QuestionRecorder questions({CAnswer::Oui});
+  ui.ChooseStation(1);  // drops the list being added, once agreed
+  EXPECT_EQ(questions.questions.size(), 1);
   ui.Click(kAjouterListe);
   ui.TypeDate(QDate(2024, 1, 8));
   ui.Click(kOk);
@@ -244,11 +249,20 @@ TEST_F(FormatsEditor, ADateIsRefusedWithinAStationOnly) {
   EXPECT_EQ(db.Count("Formats"), 4);
 }
 
-TEST_F(FormatsEditor, ChangingTheStationWhileAddingDropsTheNewList) {
+// Another station while a new list holds an entry: Non keeps the new list
+// and the station; Oui drops it.
+TEST_F(FormatsEditor, ChangingTheStationWhileAddingDropsTheNewListOnceAgreed) {
   StoreLists();
   Driver ui = Driver::Open<CDlgFormats>();
   ui.Click(kAjouterListe);
   AddEntry(ui, "45s", "140");
+  QuestionRecorder questions({CAnswer::Non});
+  auto* stations = FindControl<QComboBox>(ui.dlg(), kStation);
+  QTest::keyClick(stations, Qt::Key_Down);
+  EXPECT_EQ(questions.questions, QStringList{"Abandonner les modifications en cours ?"});
+  EXPECT_EQ(ui.Lines(), QStringList{"45s\t140.00%"});
+  EXPECT_EQ(stations->currentIndex(), 0);
+  questions.answers = {CAnswer::Oui};
   ui.ChooseStation(1);
   EXPECT_EQ(ui.Enabling(), "liste:ASM nav:---- date cle coef ligne:ams OK annuler");
   EXPECT_EQ(ui.Lines(), QStringList{"30s\t90.00%"});

@@ -62,15 +62,19 @@ TEST_F(SchedulesAtTheKeyboard, ModifierEscapeEnterChangesNothing) {
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-// Pressing the tier's "Supprimer" until no tier is left: the greyed button
-// hands the focus to the palier, so the next Space types a blank there
-// instead of deleting the schedule; Escape then drops the edit.
-TEST_F(SchedulesAtTheKeyboard, RemovingEveryTierLeavesTheFocusInTheField) {
+// Pressing the tier's "Supprimer" removes one tier and hands the focus to
+// the palier, so the next Space types a blank there instead of removing the
+// next tier; down to the last tier; Escape then drops the edit.
+TEST_F(SchedulesAtTheKeyboard, RemovingATierLeavesTheFocusInTheField) {
   Driver ui = Driver::Open<CDlgRemiseSpot>();
   ASSERT_TRUE(ui.TabTo(kModifierListe));
   ui.Press(Qt::Key_Space);
   ASSERT_TRUE(ui.TabTo(kSupprimerLigne));
   ui.Press(Qt::Key_Space);
+  EXPECT_EQ(ui.FocusId(), kCle);
+  ui.Press(Qt::Key_Space);
+  EXPECT_EQ(ui.Lines(), (QStringList{"25\t5.00%"}));
+  ASSERT_TRUE(ui.TabTo(kSupprimerLigne));
   ui.Press(Qt::Key_Space);
   EXPECT_TRUE(ui.Lines().isEmpty());
   EXPECT_EQ(ui.FocusId(), kCle);

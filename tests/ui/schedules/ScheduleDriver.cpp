@@ -70,8 +70,9 @@ void Driver::TypeDate(const QDate& date) {
 void Driver::ChooseStation(int index) {
   auto* combo = FindControl<QComboBox>(*m_dlg, kStation);
   combo->setFocus();
-  while (combo->currentIndex() < index) QTest::keyClick(combo, Qt::Key_Down);
-  while (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Up);
+  // Bounded: the editor may refuse the change (an edit the user keeps).
+  for (int i = 0; i < combo->count() && combo->currentIndex() != index; ++i)
+    QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
 }
 
 QString Driver::Text(int id) const { return FindControl<QLineEdit>(*m_dlg, id)->text(); }

@@ -235,12 +235,14 @@ TEST_F(DlgTarifsTest, BadValueKeepsTheDayWhenAnotherDayIsChosen) {
   EXPECT_EQ(ui.Text(Slot(7)), "100000");
 }
 
-TEST_F(DlgTarifsTest, ChangingTheStationDropsAnAddition) {
+TEST_F(DlgTarifsTest, ChangingTheStationDropsAnAdditionOnceAgreed) {
   StoreTarif(MakeTarif(kStation2, kMarseille, COleDateTime(2023, 9, 4), 180));
   TarifsDialogDriver ui;
   ui.Click(Ids::IDC_AJOUTER);
   ui.Type(Slot(0), "5000");
+  QuestionRecorder questions({CAnswer::Oui});
   ui.Key(Ids::IDC_STATION, Qt::Key_Down);
+  EXPECT_EQ(questions.questions, QStringList{"Abandonner les modifications en cours ?"});
   EXPECT_EQ(ui.Date(), QDate(2023, 9, 4));
   EXPECT_EQ(ui.Text(Slot(0)), QString::number(Price(0, 0)));
   EXPECT_TRUE(ui.Enabled(Ids::IDC_AJOUTER));
@@ -356,17 +358,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, DlgTarifsOkWhileEditing,
 
 // An import may store prices the editor would refuse: they are shown as
 // stored, and OK checks the screen although its fields are disabled.
-TEST_F(DlgTarifsTest, StoredPriceAboveTheRangeIsShownAndBlocksOk) {
+// A stored price the user could not type (the global import writes 1,000 €
+// as 100000) is the database's: shown whole, and no reason to keep the
+// editor open.
+TEST_F(DlgTarifsTest, StoredPriceAboveTheRangeIsShownAndNeverBlocksOk) {
   CTarif t = MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250);
   t.Grille[0][3] = 123456;
   StoreTarif(t);
   TarifsDialogDriver ui;
   EXPECT_EQ(ui.Text(Slot(3)), "123456");
   ui.Click(IDOK);
-  EXPECT_EQ(messages.messages, QStringList{RangeMessage(99999)});
-  EXPECT_FALSE(ui.dlg().HasEnded());
-  ui.ClickDay(1);
-  ui.Click(IDOK);
+  EXPECT_TRUE(messages.messages.isEmpty());
   EXPECT_TRUE(ui.dlg().HasEnded());
   EXPECT_EQ(ui.dlg().result(), IDOK);
 }

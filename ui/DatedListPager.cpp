@@ -1,13 +1,17 @@
 #include "ui/DatedListPager.h"
 
+#include <QKeySequence>
+
 CDatedListPager::CDatedListPager(int& current, std::function<int()> count)
     : m_current(current), m_count(std::move(count)) {}
 
-void CDatedListPager::Attach(std::function<void()> moved) {
+void CDatedListPager::Attach(CDialog& dlg, std::function<void()> moved) {
   m_moved = std::move(moved);
+  const Qt::Key keys[] = {Qt::Key_Home, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End};
   for (Move move : {Move::First, Move::Previous, Move::Next, Move::Last}) {
     QPushButton* button = m_buttons[static_cast<size_t>(move)];
     QObject::connect(button, &QPushButton::clicked, button, [this, move] { Go(move); });
+    dlg.AddShortcut(QKeySequence(Qt::ALT | keys[static_cast<size_t>(move)]), button);
   }
 }
 

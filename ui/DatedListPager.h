@@ -26,8 +26,9 @@ class CDatedListPager {
                  dlg.Control<QPushButton>(TIds::IDC_SUIVANT), dlg.Control<QPushButton>(TIds::IDC_DERNIER)};
   }
   // Connects the buttons. After each move the owner's moved() runs (show the
-  // entry, set the enabling).
-  void Attach(std::function<void()> moved);
+  // entry, set the enabling). The keys Alt+Home, Alt+PgUp, Alt+PgDown and
+  // Alt+End press them from anywhere in the dialog.
+  void Attach(CDialog& dlg, std::function<void()> moved);
 
   // Backward buttons only when an earlier entry exists, forward buttons only
   // when a later one does; none at all outside browse mode.

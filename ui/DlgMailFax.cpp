@@ -44,6 +44,7 @@ bool CDlgMailFax::OnInitDialog() {
   OnClicked(m_ajouter, &CDlgMailFax::OnAjouter);
   OnClicked(m_modifier, &CDlgMailFax::OnModifier);
   OnClicked(m_supprimer, &CDlgMailFax::OnSupprimer);
+  AddEditShortcuts(m_modifier, m_ok, [this] { return IsEditing(); });
 
   m_curStation = m_stationList[0].NrUnique;
   m_curVille = m_villeList[0].NrUnique;

@@ -135,10 +135,12 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     }
 
     m_grid.Attach();
-    m_pager.Attach([this] {
+    m_pager.Attach(*this, [this] {
       Show();
       EnableControls();
     });
+    AddEditShortcuts(m_modifier, m_memoriser, {});
+    m_grid.AddDayShortcuts(*this);
     OnClicked(m_modifier, &CPeriodEditor::OnModifier);
     OnClicked(m_ajouter, &CPeriodEditor::OnAjouter);
     OnClicked(m_memoriser, &CPeriodEditor::OnMemoriser);
@@ -177,16 +179,21 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     EnableControls();
   }
 
-  // OK (button or Enter) closes from browse mode only.
+  // OK (button or Enter) closes from browse mode; while editing, Enter
+  // saves as "Mémoriser" does (the OK button is then disabled).
   void OnOK() override {
-    if (IsEditing()) return;
+    if (IsEditing()) {
+      OnMemoriser();
+      return;
+    }
     CDialog::OnOK();
   }
 
   // The week grid's context menu, from the mouse or the keyboard, anywhere
   // in the day area (its disabled slots included: the dialog sees their
-  // events first).
+  // events first); and the slots as one grid at the keyboard.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (m_grid.HandleSlotEvent(watched, event)) return true;
     if (event->type() == QEvent::ContextMenu || event->type() == QEvent::KeyPress) {
       auto* control = qobject_cast<QWidget*>(watched);
       if (control && InDayArea(control)) {
@@ -283,6 +290,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     Show();
     EnableControls();
     m_editStart = EditAsItStands().value_or(m_edited);
+    m_grid.FocusSlot(0);
   }
 
   // The new period keeps the grid the edited period last held; only its key
@@ -299,6 +307,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     Show();
     EnableControls();
     m_editStart = EditAsItStands().value_or(m_edited);
+    m_grid.FocusSlot(0);
   }
 
   // Writes the edit. A failed check or a failed write keeps the mode; the

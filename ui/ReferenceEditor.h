@@ -72,6 +72,7 @@ class CReferenceEditor : public CDialog {
     OnClicked(m_ajouter, &CReferenceEditor::OnAjouter);
     OnClicked(m_modifier, &CReferenceEditor::OnModifier);
     OnClicked(m_supprimer, &CReferenceEditor::OnSupprimer);
+    AddEditShortcuts(m_modifier, m_ok, [this] { return m_modifying || m_adding; });
 
     FillList(true);
     UpdateButtons();

@@ -113,7 +113,8 @@ class CScheduleEditor : public CDialog {
 
   bool OnInitDialog() override {
     SetTabStops(m_listBox, kTabStop);
-    m_pager.Attach([this] { ShowCurrentList(); });
+    m_pager.Attach(*this, [this] { ShowCurrentList(); });
+    AddEditShortcuts(m_modifierListe, m_ok, [this] { return IsEditing(); });
     OnClicked(m_ajouterListe, &CScheduleEditor::OnAjouterListe);
     OnClicked(m_modifierListe, &CScheduleEditor::OnModifierListe);
     OnClicked(m_supprimerListe, &CScheduleEditor::OnSupprimerListe);

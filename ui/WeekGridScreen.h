@@ -15,9 +15,13 @@
 // is when the user leaves it alone: the range check is for what the user
 // types, never for what the database already holds.
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <utility>
 #include <array>
 #include <cstdint>
 
@@ -56,6 +60,54 @@ class CWeekGridScreen {
     for (int s = 0; s < kSlots; ++s) m_slotEdits[Index(s)] = dlg.Control<QLineEdit>(TIds::IDC_PREMIER_CRENEAU + s);
     m_dupliquer = dlg.Control<QPushButton>(TIds::IDC_DUPLIQUER);
     m_supprimerJour = dlg.Control<QPushButton>(TIds::IDC_SUPPRIMER_JOUR);
+  }
+
+  // Ctrl+PgUp and Ctrl+PgDown show the previous and the next day, as a
+  // click on its button would.
+  void AddDayShortcuts(CDialog& dlg) {
+    for (const auto& [keys, step] : {std::pair{Qt::CTRL | Qt::Key_PageUp, -1}, std::pair{Qt::CTRL | Qt::Key_PageDown, 1}}) {
+      auto* shortcut = new QShortcut(QKeySequence(keys), &dlg);
+      QObject::connect(shortcut, &QShortcut::activated, &dlg, [this, step = step] { StepDay(step); });
+    }
+  }
+
+  // The 48 fields at the keyboard, while editing: Left and Right go to the
+  // previous and next field in reading order (on to the row before or after
+  // at the ends), Up and Down to the field above and below (6 slots, three
+  // hours, apart), PgUp and PgDown four rows up and down (twelve hours: from
+  // a morning slot to the same slot in the evening). A field reached by a
+  // key, a click or Tab has its whole value selected, so typing replaces
+  // it. Returns true for an event it has handled.
+  bool HandleSlotEvent(QObject* watched, QEvent* event) {
+    const int slot = SlotOf(watched);
+    if (slot < 0) return false;
+    if (event->type() == QEvent::FocusIn) {
+      SelectAllSoon(m_slotEdits[Index(slot)]);
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    int to = -1;
+    switch (key->key()) {
+      case Qt::Key_Left: to = slot - 1; break;
+      case Qt::Key_Right: to = slot + 1; break;
+      case Qt::Key_Up: to = slot - kColumns; break;
+      case Qt::Key_Down: to = slot + kColumns; break;
+      case Qt::Key_PageUp: to = slot - kColumns * 4; break;
+      case Qt::Key_PageDown: to = slot + kColumns * 4; break;
+      default: return false;
+    }
+    if (to >= 0 && to < kSlots) FocusSlot(to);
+    return true;
+  }
+
+  // Puts the focus on a slot's field with its value selected.
+  void FocusSlot(int slot) {
+    QLineEdit* edit = m_slotEdits[Index(slot)];
+    if (!edit->isEnabled()) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
   }
 
   // Connects the day buttons.
@@ -128,7 +180,28 @@ class CWeekGridScreen {
   }
 
  private:
+  static constexpr int kColumns = 6;  // fields in a row on screen
   static size_t Index(int i) { return static_cast<size_t>(i); }
+
+  int SlotOf(const QObject* control) const {
+    for (int s = 0; s < kSlots; ++s)
+      if (m_slotEdits[Index(s)] == control) return s;
+    return -1;
+  }
+
+  // After the event that gave the field the focus (a click places the
+  // cursor once the focus is in).
+  static void SelectAllSoon(QLineEdit* edit) { QTimer::singleShot(0, edit, [edit] { edit->selectAll(); }); }
+
+  // The day before or after, as its button would show it; the field that
+  // has the focus keeps it, its new value selected.
+  void StepDay(int step) {
+    const int day = m_day + step;
+    if (day < 0 || day >= kDays || !m_dayButtons[Index(day)]->isEnabled()) return;
+    m_dayButtons[Index(day)]->click();
+    for (QLineEdit* edit : m_slotEdits)
+      if (edit->hasFocus()) edit->selectAll();
+  }
 
   void ExchangeSlots(CDataExchange* pDX, std::array<std::uint32_t, kSlots>& values) const {
     for (int s = 0; s < kSlots; ++s) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalScope.h"
@@ -68,6 +69,21 @@ void CDialog::MissingControl(int id, const char* kind) const {
 
 void CDialog::ConnectClicked(QAbstractButton* button, std::function<void()> handler) {
   connect(button, &QAbstractButton::clicked, this, std::move(handler));
+}
+
+void CDialog::AddShortcut(const QKeySequence& keys, QAbstractButton* button, std::function<bool()> when) {
+  auto* shortcut = new QShortcut(keys, this);
+  connect(shortcut, &QShortcut::activated, button, [button, when = std::move(when)] {
+    if (button->isEnabled() && button->isVisible() && (!when || when())) button->click();
+  });
+  QString name = button->text();
+  name.remove(QLatin1Char('&'));
+  button->setToolTip(QStringLiteral("%1 (%2)").arg(name, keys.toString(QKeySequence::NativeText)));
+}
+
+void CDialog::AddEditShortcuts(QAbstractButton* modifier, QAbstractButton* save, std::function<bool()> editing) {
+  AddShortcut(QKeySequence(Qt::Key_F2), modifier);
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), save, std::move(editing));
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
@@ -184,6 +200,9 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto* control = static_cast<QWidget*>(watched);
     if (!control->isEnabled()) FocusSafePlace();
   }
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* radio = qobject_cast<QRadioButton*>(watched)) FocusCheckedOfGroup(radio, static_cast<QFocusEvent*>(event));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (auto* radio = qobject_cast<QRadioButton*>(watched)) {
@@ -193,6 +212,18 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// Tab and Shift+Tab enter a set of radio buttons on its checked button (the
+// day shown), from whichever side they come.
+void CDialog::FocusCheckedOfGroup(QRadioButton* radio, const QFocusEvent* focus) {
+  const Qt::FocusReason reason = focus->reason();
+  QButtonGroup* group = radio->group();
+  if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || radio->isChecked() || !group ||
+      !group->exclusive())
+    return;
+  QAbstractButton* checked = group->checkedButton();
+  if (checked && checked->isEnabled() && checked->isVisible()) checked->setFocus(reason);
 }
 
 // Right and Down go to the next button of the set, Left and Up to the

@@ -24,6 +24,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,9 @@
 #include "platform/ui/Resource.h"
 
 class QAbstractButton;
+class QFocusEvent;
 class QKeyEvent;
+class QKeySequence;
 class QRadioButton;
 
 inline constexpr int IDOK = 1;
@@ -73,6 +76,15 @@ class CDialog : public QDialog {
   virtual QWidget* SafeFocus() const;
   // Moves the focus to SafeFocus() (or to the dialog itself when there is none).
   void FocusSafePlace();
+
+  // A key sequence that presses a button of the dialog whenever the button
+  // is enabled (and, given when, when it says so); the button's tooltip
+  // names the keys ("Modifier (F2)").
+  void AddShortcut(const QKeySequence& keys, QAbstractButton* button, std::function<bool()> when = {});
+  // The editors' shortcuts: F2 presses "Modifier"; Ctrl+S presses save (an
+  // editor's "Mémoriser", or OK in the editors without it) while an edit is
+  // in progress (editing), never to close a browsing editor.
+  void AddEditShortcuts(QAbstractButton* modifier, QAbstractButton* save, std::function<bool()> editing);
 
  protected:
   // Resolves the dialog's typed control members, once the template is built.
@@ -125,6 +137,7 @@ class CDialog : public QDialog {
   bool m_created = false;
   bool m_ended = false;
   int m_filling = 0;
+  void FocusCheckedOfGroup(QRadioButton* radio, const QFocusEvent* focus);
   bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
 
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template

@@ -22,6 +22,7 @@
 
 #include "app/AdminApp.h"
 #include "app/AdminDlg.h"
+#include "model/Tarif.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/support/TestDatabase.h"
 
@@ -198,3 +199,58 @@ TEST(OpenFilesDialog, ShowsFrenchDatesAndUncutColumns) {
 }
 
 }  // namespace
+
+// From the main window to a changed price, keyboard only: Paris, Horizon FM,
+// the last period, Wednesday 17:00, to 6000. Every key pressed is counted.
+TEST(MainWindowAtTheKeyboard, AWednesdayPriceIsChangedInSeventeenKeystrokes) {
+  TestDatabase db;
+  MessageRecorder messages;
+  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Radio Alizé'), ('Ondes Centre'), ('Horizon FM');"
+          "INSERT INTO Villes (Libelle) VALUES ('Palaiseau'), ('Pantin'), ('Paris'), ('Pau');");
+  CTarif period;
+  period.NrStation = 3;
+  period.NrVille = 3;
+  period.FraisAntenne = 335;
+  for (const COleDateTime& start : {COleDateTime(2024, 1, 8), COleDateTime(2024, 9, 2), COleDateTime(2025, 1, 6)}) {
+    period.DateDebut = start;
+    for (int d = 0; d < kDays; ++d)
+      for (int s = 0; s < kSlots; ++s) period.Grille[static_cast<size_t>(d)][s] = 2500;
+    CTarifList list;
+    ASSERT_TRUE(list.Add(period));
+  }
+  MainWindow main;
+  int keystrokes = 0;
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ++keystrokes;
+    MainWindow::Press(key, modifiers);
+  };
+  const auto type = [&](const char* text) {
+    for (const char* c = text; *c; ++c, ++keystrokes) MainWindow::Type(QLatin1Char(*c));
+  };
+  WhenModalRuns(main.dlg, [&](QWidget*) {
+    type("Par");                                  // the city
+    press(Qt::Key_Tab);
+    type("H");                                    // the station
+    press(Qt::Key_End, Qt::AltModifier);          // the last period
+    press(Qt::Key_F2);                            // "Modifier": Monday 05:00
+    press(Qt::Key_PageDown, Qt::ControlModifier);  // Tuesday
+    press(Qt::Key_PageDown, Qt::ControlModifier);  // Wednesday
+    press(Qt::Key_PageDown);                      // 17:00
+    type("6000");
+    press(Qt::Key_Return);                        // "Mémoriser"
+    MainWindow::Press(Qt::Key_Escape);            // closes the editor, not counted
+  });
+  press(Qt::Key_B, Qt::AltModifier);  // "&Base de données"
+  type("t");                          // "&Tarifs"
+  EXPECT_EQ(keystrokes, 17);
+  CTarifList stored;
+  ASSERT_TRUE(stored.Load(3, 3));
+  ASSERT_EQ(stored.GetSize(), 3);
+  for (int i = 0; i < 3; ++i)
+    for (int d = 0; d < kDays; ++d)
+      for (int s = 0; s < kSlots; ++s) {
+        const bool changed = i == 2 && d == 2 && s == 24;
+        EXPECT_EQ(stored[i].Grille[static_cast<size_t>(d)][s], changed ? 6000u : 2500u) << i << ' ' << d << ' ' << s;
+      }
+  EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}

@@ -334,7 +334,9 @@ struct OkCase {
 
 class DlgTarifsOkWhileEditing : public DlgTarifsTest, public ::testing::WithParamInterface<OkCase> {};
 
-TEST_P(DlgTarifsOkWhileEditing, DoesNothing) {
+// While editing, the (greyed) OK button does nothing; Enter saves, as
+// "Mémoriser" does. Neither closes the editor.
+TEST_P(DlgTarifsOkWhileEditing, ClosesNothingAndEnterSaves) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   ui.Click(GetParam().mode);
@@ -345,9 +347,13 @@ TEST_P(DlgTarifsOkWhileEditing, DoesNothing) {
     ui.Click(IDOK);
   EXPECT_FALSE(ui.dlg().HasEnded());
   EXPECT_TRUE(ui.dlg().isVisible());
-  EXPECT_TRUE(ui.Enabled(kMemoriser));
+  EXPECT_EQ(ui.Enabled(kMemoriser), !GetParam().enterKey);
   EXPECT_EQ(ui.Text(Slot(17)), "321");
-  EXPECT_EQ(db.Count("Tarifs"), 1);
+  const bool added = GetParam().enterKey && GetParam().mode == Ids::IDC_AJOUTER;
+  EXPECT_EQ(db.Count("Tarifs"), added ? 2 : 1);
+  if (GetParam().enterKey) {
+    EXPECT_EQ(db.Query("SELECT count(*) FROM Tarifs WHERE DateDebut > '2024-06-01 00:00:00'"), added ? "1" : "0");
+  }
   EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -356,8 +362,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, DlgTarifsOkWhileEditing,
                                            OkCase{"AddButton", Ids::IDC_AJOUTER, false}, OkCase{"AddEnter", Ids::IDC_AJOUTER, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// An import may store prices the editor would refuse: they are shown as
-// stored, and OK checks the screen although its fields are disabled.
 // A stored price the user could not type (the global import writes 1,000 €
 // as 100000) is the database's: shown whole, and no reason to keep the
 // editor open.

@@ -53,13 +53,13 @@ class TarifsAtTheKeyboard : public ::testing::Test {
 };
 
 // Tab to "Modifier", Space, Escape, Enter: the focus leaves the greyed
-// "Modifier" for the start date, not for the period's "Supprimer"; after
+// "Modifier" for the first price, not for the period's "Supprimer"; after
 // Escape it rests on the day; Enter is the browsing OK. The period stays.
 TEST_F(TarifsAtTheKeyboard, ModifierEscapeEnterDeletesNothing) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   StartModifying(ui);
-  EXPECT_EQ(ui.FocusId(), Ids::IDC_DEBUT);
+  EXPECT_EQ(ui.FocusId(), Slot(0));
   ui.Press(Qt::Key_Escape);
   EXPECT_FALSE(ui.Enabled(Ids::IDC_MEMORISER));
   EXPECT_EQ(ui.FocusId(), Ids::IDC_LUNDI);
@@ -121,7 +121,7 @@ TEST_F(TarifsAtTheKeyboard, TheCalendarOpensWithF4AndAltDown) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   StartModifying(ui);
-  ASSERT_EQ(ui.FocusId(), Ids::IDC_DEBUT);
+  ASSERT_TRUE(ui.TabTo(Ids::IDC_DEBUT));
   for (const auto& [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
     ui.Press(key, modifiers);
     ASSERT_NE(Debut(ui)->calendarWidget(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(TarifsAtTheKeyboard, AnImpossibleDateIsRefusedNotChanged) {
   StoreTarif(MakeTarif(kStation1, kMarseille, COleDateTime(2024, 1, 8), 250));
   TarifsDialogDriver ui;
   StartModifying(ui);
-  ASSERT_EQ(ui.FocusId(), Ids::IDC_DEBUT);
+  ASSERT_TRUE(ui.TabTo(Ids::IDC_DEBUT));
   ui.TypeKeys("31");  // 31/01/2024: a real date
   EXPECT_EQ(ui.Date(), QDate(2024, 1, 31));
   ui.TypeKeys("02");  // February has no 31st: the month is refused

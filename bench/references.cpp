@@ -70,7 +70,7 @@ void FillServer(const std::string& conninfo, int periods) {
   db.Exec("INSERT INTO Grp (\"binary\", DateDebut, NrStation, NrVille, NrCible) SELECT " +
           ByteaLiteral(grid.data(), 672) + ", " + start + ", " + station + ", " + ville + ", 1 + i % " +
           std::to_string(kTargets) + " FROM " + n);
-  db.Exec("ANALYZE");
+  db.Exec("VACUUM ANALYZE");  // as autovacuum leaves a table soon after a large load
 }
 
 // The slowest question of each kind, in milliseconds.

@@ -46,6 +46,7 @@
 #include "ui/VanishedEntry.h"
 #include "ui/WeekGridScreen.h"
 #include "ui/WeekOverview.h"
+#include "ui/WeekTable.h"
 #include "ui/WriteConflict.h"
 
 // TList: the store of the periods of one key (CTarifList, CGrpList); TValue:
@@ -281,6 +282,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_ok->setEnabled(browsing);
     m_annuler->setEnabled(editing);
     m_overview->setEnabled(editing || onPeriod);
+    m_weekTable->setEnabled(editing || onPeriod);
   }
 
   void OnModifier() {
@@ -419,6 +421,10 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   void AttachOverview() {
     m_overview = new QAction(QStringLiteral("Aperçu de la semaine"), this);
     connect(m_overview, &QAction::triggered, this, [this] { OnApercuSemaine(); });
+    m_weekTable = new QAction(QStringLiteral("Tableau de la semaine"), this);
+    m_weekTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    addAction(m_weekTable);  // its shortcut works anywhere in the editor
+    connect(m_weekTable, &QAction::triggered, this, [this] { OnTableauSemaine(); });
     // The day area is the frame around the grid, or the grid alone.
     m_dayArea = m_grid.Area();
     for (const QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
@@ -451,9 +457,11 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       menu = edit->createStandardContextMenu();
       menu->addSeparator();
       menu->addAction(m_overview);
+      menu->addAction(m_weekTable);
     } else {
       menu = new QMenu(this);
       menu->addAction(m_overview);
+      menu->addAction(m_weekTable);
       if (m_overview->isEnabled()) menu->setActiveAction(m_overview);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -480,13 +488,40 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       week = period.Grille;
       start = QDate(period.DateDebut.GetYear(), period.DateDebut.GetMonth(), period.DateDebut.GetDay());
     }
-    QStringList names = {m_stationChooser.CurrentName(), m_villeChooser.CurrentName()};
-    names += OwnKeyNames();
-    const QString subtitle = names.join(QStringLiteral(" — ")) + QStringLiteral(" — Début : ") +
-                             start.toString(QStringLiteral("dd/MM/yyyy")) + note;
-    auto* overview = new CWeekOverviewDlg(WeekValuesOf(week), subtitle, this);
+    auto* overview = new CWeekOverviewDlg(WeekValuesOf(week), WeekSubtitle(start) + note, this);
     overview->setAttribute(Qt::WA_DeleteOnClose);
     overview->open();
+  }
+
+  // Whose week it is: "Horizon FM — Paris — Début : 01/09/2025".
+  QString WeekSubtitle(const QDate& start) const {
+    QStringList names = {m_stationChooser.CurrentName(), m_villeChooser.CurrentName()};
+    names += OwnKeyNames();
+    return names.join(QStringLiteral(" — ")) + QStringLiteral(" — Début : ") + start.toString(QStringLiteral("dd/MM/yyyy"));
+  }
+
+  // The week table: while editing, of the edited period with the day on
+  // screen taken first (a refused value keeps the user on it, with its
+  // prompt), and its OK gives the week back to the edit; in browse mode, of
+  // the period shown, to look at and copy.
+  void OnTableauSemaine() {
+    if (!IsEditing() && m_current < 0) return;
+    if (IsEditing() && !TakeScreen()) return;
+    const bool editing = IsEditing();
+    const TRecord& period = editing ? m_edited : m_periods[m_current];
+    const QDate start = editing ? m_debutPicker->date() : QDate(period.DateDebut.GetYear(), period.DateDebut.GetMonth(),
+                                                                period.DateDebut.GetDay());
+    auto* table = new CWeekTableDlg(WeekValuesOf(period.Grille), m_grid.MaxValue(), editing, WeekSubtitle(start), this);
+    table->setAttribute(Qt::WA_DeleteOnClose);
+    connect(table, &QDialog::accepted, this, [this, table] {
+      if (!IsEditing()) return;
+      const CWeekValues values = table->Values();
+      for (int d = 0; d < kDays; ++d)
+        for (int s = 0; s < kSlots; ++s)
+          m_edited.Grille[static_cast<size_t>(d)][s] = static_cast<TValue>(values[static_cast<size_t>(d)][static_cast<size_t>(s)]);
+      Show();
+    });
+    table->open();
   }
 
   // Screen values other than the slots (which the grid holds) and the
@@ -498,6 +533,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   CKeyChooser m_villeChooser;
   CKeyChooser m_stationChooser;
   QAction* m_overview = nullptr;
+  QAction* m_weekTable = nullptr;
   QRect m_dayArea;
 
   // Controls other than the grid's, the pager's and the choosers', bound once.

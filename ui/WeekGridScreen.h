@@ -118,6 +118,7 @@ class CWeekGridScreen {
   }
 
   int Day() const { return m_day; }
+  std::uint32_t MaxValue() const { return m_maxValue; }
   // Makes day current and checks its radio button (nothing is shown).
   void SelectDay(int day) {
     m_day = day;

@@ -42,9 +42,9 @@ QString SlotStartText(int slot) {
   return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString CellName(int day, int slot) {
-  return QStringLiteral("%1 %2").arg(QString::fromLatin1(kDayNames[day]), SlotStartText(slot));
-}
+QString DayName(int day) { return QString::fromLatin1(kDayNames[day]); }
+
+QString CellName(int day, int slot) { return QStringLiteral("%1 %2").arg(DayName(day), SlotStartText(slot)); }
 
 QString CellDescription(int day, int slot, std::uint32_t value) {
   return QStringLiteral("%1 : %2").arg(CellName(day, slot)).arg(value);

@@ -32,6 +32,8 @@ CWeekValues WeekValuesOf(const CSemaine<TValue>& week) {
 
 // "05:00" for slot 0 … "28:30" for slot 47: the broadcast day's own clock.
 QString SlotStartText(int slot);
+// "Lundi" for day 0 … "Dimanche" for day 6.
+QString DayName(int day);
 // "Mercredi 05:30"
 QString CellName(int day, int slot);
 // "Mercredi 05:30 : 300"

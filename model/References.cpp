@@ -15,7 +15,7 @@ template <class TBinding>
 std::int64_t CountIn(CDaoDatabase& db, const char* column, std::int32_t number) {
   TBinding rs(&db);
   rs.Open(dbOpenDynaset);
-  const std::int64_t count = rs.CountMatches(CString::Formatted("%s = %d", column, number));
+  const std::int64_t count = rs.CountMatches(CString::Formatted("%s = %d", column, number), CReferences::kCountedUpTo);
   rs.Close();
   return count;
 }

@@ -5,8 +5,10 @@
 // them first and ask.
 //
 // Each count is one indexed statement (the tables' keys start with the
-// station; cities and targets have indexes of their own), so the question
-// comes at once on tens of thousands of cities and a million periods.
+// station; cities and targets have indexes of their own), and stops at
+// kCountedUpTo, so the question comes at once on tens of thousands of
+// cities and a million periods: beyond that many, the number matters less
+// than that they exist.
 
 #include <cstdint>
 
@@ -15,6 +17,8 @@ class CStation;
 class CCible;
 
 struct CReferences {
+  static constexpr std::int64_t kCountedUpTo = 10000;  // a count that reaches it means "at least"
+
   std::int64_t tarifs = 0;    // tariff periods
   std::int64_t grps = 0;      // GRP periods
   std::int64_t formats = 0;   // format lists (stations only)

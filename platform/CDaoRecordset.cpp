@@ -318,13 +318,16 @@ std::int64_t CDaoRecordset::CountRows() {
   return rows;
 }
 
-std::int64_t CDaoRecordset::CountMatches(const CString& filter) {
+std::int64_t CDaoRecordset::CountMatches(const CString& filter, std::int64_t upTo) {
   RequireOpen();
   const CDaoFilter parsed = ParseDaoFilter(filter, m_columnNames);
   // Counting is rare (a question before a deletion): prepared each time.
-  CDbStatementPtr count =
-      Engine().Prepare("SELECT count(*) FROM " + Engine().Quoted(m_table) + " WHERE " + Condition(parsed));
+  const int limit = static_cast<int>(parsed.m_terms.size()) + 1;
+  CDbStatementPtr count = Engine().Prepare("SELECT count(*) FROM (SELECT 1 FROM " + Engine().Quoted(m_table) +
+                                           " WHERE " + Condition(parsed) + " LIMIT " + Engine().Placeholder(limit) +
+                                           ") AS counted");
   BindTerms(*count, parsed);
+  count->BindInt64(limit, upTo);
   const std::int64_t rows = count->Step() ? count->ColumnInt64(0) : 0;
   count->Reset();
   return rows;

@@ -60,8 +60,9 @@ class CDaoRecordset {
   // stays. For a caller that sizes its list before reading every row.
   std::int64_t CountRows();
   // The number of rows matching a filter, counted by the engine (one indexed
-  // statement where an index covers the filter's columns); the current row stays.
-  std::int64_t CountMatches(const CString& filter);
+  // statement where an index covers the filter's columns), up to upTo: a
+  // count that reaches it stops there; the current row stays.
+  std::int64_t CountMatches(const CString& filter, std::int64_t upTo);
 
   // Row changes. AddNew / Edit start them, Update writes (committing at once
   // unless a transaction is open), CancelUpdate drops them.

@@ -1,10 +1,14 @@
 #include "ui/DeleteQuestion.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
 
+// "1 contact", "28 contacts", "au moins 10 000 contacts".
 QString Counted(std::int64_t count, const char* one, const char* many) {
+  if (count >= CReferences::kCountedUpTo)
+    return QStringLiteral("au moins %1 %2").arg(QLocale(QLocale::French).toString(count), QString::fromUtf8(many));
   return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? one : many);
 }
 

@@ -32,6 +32,7 @@ class ThrowawayCluster;
 
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const CString& s, std::ostream* os);
+inline void PrintTo(CAnswer answer, std::ostream* os) { *os << (answer == CAnswer::Oui ? "Oui" : "Non"); }
 
 enum class TestEngine { File, Server };
 

@@ -15,6 +15,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/ui/reference/EditorDriver.h"
 #include "tests/ui/tarifs/TarifsDialogDriver.h"
+#include "ui/DeleteQuestion.h"
 #include "ui/DlgGrps.h"
 #include "ui/DlgStations.h"
 #include "ui/DlgVilles.h"
@@ -252,6 +253,29 @@ TEST(GrpEditor, ASecondPeriodOnADateIsRefused) {
   ui.Click(TarifIds::IDC_MEMORISER);
   EXPECT_EQ(messages.messages, QStringList{"Une période avec la même date de début existe déjà"});
   EXPECT_EQ(db.Count("Grp"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The question's words for each count: singular, plural, the list joined by
+// "et", and a count that reached its bound said as "au moins".
+TEST(ReferencedDeleteQuestion, SaysWhatRefersToTheRow) {
+  const struct {
+    CReferences references;
+    const char* question;
+  } cases[] = {
+      {{1, 0, 0, 0}, "La ville « Agde » a 1 période de tarifs. La supprimer quand même ?"},
+      {{0, 2, 0, 1}, "La ville « Agde » a 2 périodes de GRP et 1 contact. La supprimer quand même ?"},
+      {{28, 110, 2, 3},
+       "La ville « Agde » a 28 périodes de tarifs, 110 périodes de GRP, 2 listes de formats et 3 contacts. La "
+       "supprimer quand même ?"},
+      {{CReferences::kCountedUpTo, 1, 0, 0},
+       "La ville « Agde » a au moins 10\u202F000 périodes de tarifs et 1 période de GRP. La supprimer quand même ?"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReferencedDeleteQuestion("La ville", "Agde", c.references).toStdString(), c.question);
 }
 
 }  // namespace

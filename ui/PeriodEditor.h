@@ -147,6 +147,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     OnClicked(m_memoriser, &CPeriodEditor::OnMemoriser);
     OnClicked(m_supprimerPeriode, &CPeriodEditor::OnSupprimerPeriode);
     AttachOverview();
+    GrowWith(m_grid.Area());  // a larger editor gives its room to the grid
 
     Filling([this] {
       m_villeChooser.Fill(m_villes);
@@ -426,13 +427,14 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     addAction(m_weekTable);  // its shortcut works anywhere in the editor
     connect(m_weekTable, &QAction::triggered, this, [this] { OnTableauSemaine(); });
     // The day area is the frame around the grid, or the grid alone.
-    m_dayArea = m_grid.Area();
     for (const QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
-      if (frame->geometry().contains(m_dayArea)) m_dayArea = frame->geometry();
+      if (frame->geometry().contains(m_grid.Area())) m_dayFrame = frame;
   }
 
+  // Where the controls are now: a grown editor has moved them.
   bool InDayArea(const QWidget* control) const {
-    return control->parentWidget() == this && m_dayArea.contains(control->geometry().center());
+    const QRect area = m_dayFrame ? m_dayFrame->geometry() : m_grid.Area();
+    return control->parentWidget() == this && area.contains(control->geometry().center());
   }
 
   static bool IsMenuKey(const QKeyEvent& key) {
@@ -534,7 +536,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   CKeyChooser m_stationChooser;
   QAction* m_overview = nullptr;
   QAction* m_weekTable = nullptr;
-  QRect m_dayArea;
+  const QGroupBox* m_dayFrame = nullptr;
 
   // Controls other than the grid's, the pager's and the choosers', bound once.
   QDateEdit* m_debutPicker = nullptr;

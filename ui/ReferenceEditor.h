@@ -66,6 +66,7 @@ class CReferenceEditor : public CDialog {
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
     SetUpReferenceList(m_listBox);
+    GrowWith(m_listBox->geometry());  // a larger editor shows more of the list
     connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
       if (!IsFilling()) OnSelchangeList();
     });

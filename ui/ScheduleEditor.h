@@ -113,6 +113,7 @@ class CScheduleEditor : public CDialog {
 
   bool OnInitDialog() override {
     SetTabStops(m_listBox, kTabStop);
+    GrowWith(m_listBox->geometry());  // a larger editor shows more of the list
     m_pager.Attach(*this, [this] { ShowCurrentList(); });
     AddEditShortcuts(m_modifierListe, m_ok, [this] { return IsEditing(); });
     OnClicked(m_ajouterListe, &CScheduleEditor::OnAjouterListe);

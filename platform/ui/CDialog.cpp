@@ -5,12 +5,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <cmath>
+#include <utility>
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ModalScope.h"
@@ -47,6 +51,73 @@ int CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
   m_ended = true;
   QDialog::done(result);
+}
+
+void CDialog::GrowWith(const QRect& area) {
+  m_growArea = area;
+  m_templateSize = size();
+  m_templateGeometry.clear();
+  for (const QWidget* w : m_tabOrder) m_templateGeometry.push_back(w->geometry());
+  setMinimumSize(m_templateSize);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setSizeGripEnabled(true);
+}
+
+namespace {
+
+// Where a control lies on one axis against the area: wholly before it,
+// wholly after it, or overlapping it.
+enum class CZone { Before, Overlapping, After };
+CZone ZoneOf(int start, int end, int a0, int a1) {
+  return end <= a0 ? CZone::Before : start >= a1 ? CZone::After : CZone::Overlapping;
+}
+
+// One axis of a control's place, [start, end), for an area [a0, a1) grown by
+// delta; across is where the control lies on the other axis. Past the area it
+// moves with its far edge; beside the area and after it (buttons right of a
+// list, below a grid) it stays; a control as wide as the area (a frame, a
+// field above a list) stretches; within the area (a list, the grid's fields)
+// it scales with the area, and beside it but before it (the grid's row
+// labels, its day buttons) it follows the scale keeping its size. keepSize:
+// a control that scales keeps its own size on this axis, centred.
+std::pair<int, int> Grown(int start, int end, int a0, int a1, int delta, CZone across, bool keepSize) {
+  switch (ZoneOf(start, end, a0, a1)) {
+    case CZone::Before: return {start, end};
+    case CZone::After: return {start + delta, end + delta};
+    case CZone::Overlapping: break;
+  }
+  if (across == CZone::After) return {start, end};
+  if (start <= a0 && end >= a1) return {start, end + delta};
+  const double k = static_cast<double>(a1 - a0 + delta) / (a1 - a0);
+  const auto scaled = [&](int v) { return a0 + static_cast<int>(std::lround((std::min(v, a1) - a0) * k)) + std::max(v - a1, 0); };
+  const int s = start < a0 ? start : scaled(start), e = scaled(end);
+  if (!keepSize && across == CZone::Overlapping) return {s, e};
+  const int from = (s + e - (end - start)) / 2;
+  return {from, from + (end - start)};
+}
+
+// Lists and frames take the height they are given; a line of text, a field,
+// a button or a drop-down keeps its own.
+bool KeepsItsHeight(const QWidget* w) {
+  return !qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QGroupBox*>(w);
+}
+
+}  // namespace
+
+void CDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (m_templateGeometry.empty()) return;
+  const int dx = width() - m_templateSize.width(), dy = height() - m_templateSize.height();
+  const QRect& a = m_growArea;
+  for (size_t i = 0; i < m_tabOrder.size(); ++i) {
+    const QRect& g = m_templateGeometry[i];
+    const int ax0 = a.left(), ax1 = a.left() + a.width(), ay0 = a.top(), ay1 = a.top() + a.height();
+    const int gx0 = g.left(), gx1 = g.left() + g.width(), gy0 = g.top(), gy1 = g.top() + g.height();
+    const auto [x0, x1] = Grown(gx0, gx1, ax0, ax1, std::max(dx, 0), ZoneOf(gy0, gy1, ay0, ay1), false);
+    const auto [y0, y1] =
+        Grown(gy0, gy1, ay0, ay1, std::max(dy, 0), ZoneOf(gx0, gx1, ax0, ax1), KeepsItsHeight(m_tabOrder[i]));
+    m_tabOrder[i]->setGeometry(x0, y0, x1 - x0, y1 - y0);
+  }
 }
 
 void CDialog::showEvent(QShowEvent* event) {

@@ -103,6 +103,15 @@ class CDialog : public QDialog {
     ConnectClicked(button, [this, handler] { (static_cast<TDialog*>(this)->*handler)(); });
   }
 
+  // Lets the user make the dialog larger than its template and gives the
+  // extra room to area (a list, a grid), in the dialog's coordinates as the
+  // template built it: what lies within the area grows with it, what lies
+  // past it moves, what frames it stretches, and controls beside it keep
+  // their place (see Grown in CDialog.cpp). The template's size stays the
+  // smallest.
+  void GrowWith(const QRect& area);
+  void resizeEvent(QResizeEvent* event) override;
+
   void accept() override { OnOK(); }
   void reject() override { OnCancel(); }
   void keyPressEvent(QKeyEvent* event) override;
@@ -142,6 +151,11 @@ class CDialog : public QDialog {
 
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template
   std::vector<QWidget*> m_tabOrder;              // every control, in template order
+  // GrowWith: the area that takes the extra room, the template's size and
+  // every control's place in it.
+  QRect m_growArea;
+  QSize m_templateSize;
+  std::vector<QRect> m_templateGeometry;  // in m_tabOrder's order
 };
 
 // Finds a control of a built dialog by its id, through its objectName ("1026"),

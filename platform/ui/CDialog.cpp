@@ -312,7 +312,9 @@ bool CDialog::MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event) {
   for (qsizetype step = 1; step < count; ++step) {
     QAbstractButton* candidate = buttons.at((at + (forward ? step : count - step)) % count);
     if (!candidate->isEnabled() || !candidate->isVisible()) continue;
-    candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Not a Tab reason: entering the set by Tab would send the focus back to
+    // the checked button before the click below hands the check on.
+    candidate->setFocus(Qt::OtherFocusReason);
     if (radio->isChecked()) candidate->click();
     break;
   }

@@ -290,9 +290,12 @@ TEST_F(DlgGrpsTest, ShiftF10OnASlotShowsTheWeekBeingEdited) {
     ui.Press(Qt::Key_F10, Qt::ShiftModifier);
     QMenu* menu = PeriodEditorDriver::OpenMenu();
     if (!menu) return nullptr;
-    EXPECT_GT(menu->actions().size(), 2);  // copy, paste… of the field
-    EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Aperçu de la semaine"));
-    QTest::keyClick(menu, Qt::Key_Up);  // the last entry
+    const QList<QAction*> actions = menu->actions();
+    EXPECT_GT(actions.size(), 3);  // copy, paste… of the field
+    EXPECT_EQ(actions[actions.size() - 2]->text(), QStringLiteral("Aperçu de la semaine"));
+    EXPECT_EQ(actions.back()->text(), QStringLiteral("Tableau de la semaine"));
+    QTest::keyClick(menu, Qt::Key_Up);  // the week table, last
+    QTest::keyClick(menu, Qt::Key_Up);  // the overview just above it
     QTest::keyClick(menu, Qt::Key_Return);
     return ui.Overview();
   };
@@ -328,8 +331,9 @@ TEST_F(DlgGrpsTest, WithoutAPeriodTheOverviewIsDisabled) {
   QApplication::sendEvent(slot, &rightClick);
   QMenu* menu = PeriodEditorDriver::OpenMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 1);
+  ASSERT_EQ(menu->actions().size(), 2);  // the overview and the week table
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
+  EXPECT_FALSE(menu->actions()[1]->isEnabled());
   QTest::keyClick(menu, Qt::Key_Return);
   EXPECT_EQ(ui.Overview(), nullptr);
 }

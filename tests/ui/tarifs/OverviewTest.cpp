@@ -41,10 +41,11 @@ TEST(TarifsOverview, TheMenuKeyOnTheDaysShowsTheWeekOfThePeriodOnDisplay) {
   ui.Press(Qt::Key_Menu);
   QMenu* menu = PeriodEditorDriver::OpenMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 1);
+  ASSERT_EQ(menu->actions().size(), 2);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Aperçu de la semaine"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tableau de la semaine"));
   EXPECT_TRUE(menu->actions()[0]->isEnabled());
-  QTest::keyClick(menu, Qt::Key_Return);
+  QTest::keyClick(menu, Qt::Key_Return);  // the overview, first and active
 
   CWeekOverviewDlg* overview = ui.Overview();
   ASSERT_NE(overview, nullptr);

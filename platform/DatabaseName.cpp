@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,10 @@ const char* const kDatabaseOptionHelp =
     "current directory. A file path, or a PostgreSQL database: a URI (postgresql://host/db)\n"
     "or a \"host=... dbname=...\" string, handed to libpq as written (PGPASSFILE,\n"
     "PGSERVICE... apply).\n";
+
+const char* const kPasswordInNameWarning =
+    "attention : le mot de passe écrit dans le nom de la base est visible des autres utilisateurs de cette "
+    "machine ; placez-le plutôt dans ~/.pgpass (PGPASSFILE) ou dans un fichier de service (PGSERVICE).";
 
 namespace {
 
@@ -110,6 +115,13 @@ size_t MaskValueAt(std::string& text, size_t at) {
   return at + std::strlen(kMask);
 }
 
+// "kestrane-import" for "/usr/bin/kestrane-import".
+const char* ProgramName(const char* argv0) {
+  if (!argv0 || !*argv0) return "kestrane";
+  const char* slash = std::strrchr(argv0, '/');
+  return slash ? slash + 1 : argv0;
+}
+
 }  // namespace
 
 CDatabaseName::CDatabaseName() : CDatabaseName(kDefaultDatabaseFile) {}
@@ -139,6 +151,20 @@ std::string CDatabaseName::Display() const {
     shown += std::strcmp(o->keyword, "password") == 0 ? kMask : QuotedValue(o->val);
   }
   return shown.empty() ? "postgresql://" : shown;
+}
+
+bool CDatabaseName::HoldsPassword() const {
+  if (m_kind != Kind::Server) return false;
+  const CConninfo options = ParseConninfo(m_text);
+  for (const PQconninfoOption* o = options.get(); o && o->keyword; ++o)
+    if (std::strcmp(o->keyword, "password") == 0) return o->val != nullptr;
+  return false;
+}
+
+bool WarnIfPasswordInName(const CDatabaseName& name, const char* program) {
+  if (!name.HoldsPassword()) return false;
+  std::fprintf(stderr, "%s: %s\n", program, kPasswordInNameWarning);
+  return true;
 }
 
 std::string MaskPasswords(std::string text) {
@@ -211,6 +237,7 @@ CDatabaseSelection SelectDatabase(int& argc, char** argv, const char* fallback) 
     selection.error = kUnknownDatabaseMessage;
     return selection;
   }
+  selection.passwordInName = WarnIfPasswordInName(name, ProgramName(argv[0]));
   selection.name = std::move(name);
   return selection;
 }

@@ -39,6 +39,10 @@ class CDatabaseName {
   // The name for people: the file path, or the server's connection settings
   // with any password replaced by asterisks.
   std::string Display() const;
+  // Whether the server's name itself holds a password (keyword, URI user
+  // information or URI parameter): anyone who can list the machine's
+  // processes reads it on a command line.
+  bool HoldsPassword() const;
 
   bool operator==(const CDatabaseName& other) const { return m_text == other.m_text; }
 
@@ -54,19 +58,29 @@ extern const char* const kDatabaseOptionHelp;
 // mistyped connection string may still hold a password.
 extern const char* const kUnknownDatabaseMessage;
 
+// The one-line French warning a program writes on stderr when the name of
+// its database holds a password; it works, but belongs in a password file.
+extern const char* const kPasswordInNameWarning;
+
+// Writes kPasswordInNameWarning on stderr, prefixed by the program's name,
+// when name holds a password; says whether it did.
+bool WarnIfPasswordInName(const CDatabaseName& name, const char* program);
+
 // What a program's command line and environment say about its database.
 struct CDatabaseSelection {
   std::optional<CDatabaseName> name;  // nothing when none was given (and no fallback), or on an error
   std::string error;                  // French; set when the choice cannot be used
   bool usageError = false;            // --database without its value
   bool fromCommandLine = false;       // chosen by --database (not the environment nor the fallback)
+  bool passwordInName = false;        // the name holds a password: the warning went to stderr
 };
 
 // Takes "--database VALUE" or "--database=VALUE" out of argv (the program
 // then parses the rest as before; the option wins over the environment), else
 // reads KESTRANE_DATABASE (an empty variable counts as unset), else uses
 // fallback (none when fallback is nullptr). A value that is neither a file
-// path nor a PostgreSQL URI or keyword string is an error.
+// path nor a PostgreSQL URI or keyword string is an error. A name holding a
+// password still works, after the warning on stderr.
 CDatabaseSelection SelectDatabase(int& argc, char** argv, const char* fallback = kDefaultDatabaseFile);
 
 // Replaces the value of every password in text (keyword "password=…", a URI's

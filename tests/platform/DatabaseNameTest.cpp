@@ -158,3 +158,36 @@ TEST(SelectDatabase, AMissingValueOrAValueThatNamesNothingIsRefusedWithoutRepeat
   CommandLine line({"kestrane"});
   EXPECT_EQ(SelectDatabase(line.argc, line.argv.data()).error, kUnknownDatabaseMessage);
 }
+
+// A password written in the database's name still connects, but every user of
+// the machine can read it in the process list: the program says so on stderr,
+// once, without repeating it.
+TEST(SelectDatabase, APasswordInTheNameWorksAfterAWarning) {
+  struct Case {
+    const char* text;
+    bool holdsPassword;
+  } cases[] = {
+      {"postgresql://pierre:s3cret@db/ondavera", true},
+      {"postgresql://db/ondavera?sslmode=require&password=s3cret", true},
+      {"host=db dbname=ondavera password='s3cret'", true},
+      {"postgresql://pierre@db/ondavera?sslmode=verify-full", false},
+      {"service=tarifs", false},
+      {"ondavera.mdb", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CDatabaseName(c.text).HoldsPassword(), c.holdsPassword) << c.text;
+    for (const bool fromEnvironment : {false, true}) {
+      const Environment environment(fromEnvironment ? c.text : nullptr);
+      CommandLine line(fromEnvironment ? std::vector<std::string>{"/usr/bin/kestrane-import", "tarifs"}
+                                       : std::vector<std::string>{"/usr/bin/kestrane-import", "--database", c.text});
+      testing::internal::CaptureStderr();
+      const CDatabaseSelection s = SelectDatabase(line.argc, line.argv.data());
+      const std::string said = testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(s.name) << c.text;
+      EXPECT_EQ(s.name->Text(), c.text);  // handed to libpq as written
+      EXPECT_EQ(s.passwordInName, c.holdsPassword) << c.text;
+      EXPECT_EQ(said, c.holdsPassword ? std::string("kestrane-import: ") + kPasswordInNameWarning + "\n" : "") << c.text;
+      EXPECT_EQ(said.find("s3cret"), std::string::npos);
+    }
+  }
+}

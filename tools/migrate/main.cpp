@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     std::cerr << "kestrane-migrate: " << kUnknownDatabaseMessage << '\n';
     return migrate::kUsage;
   }
+  WarnIfPasswordInName(source, "kestrane-migrate");
+  WarnIfPasswordInName(dest, "kestrane-migrate");
   try {
     migrate::RefuseSameDatabase(source, dest);
     // Refuses an existing DEST before anything is read.

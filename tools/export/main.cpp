@@ -1,0 +1,128 @@
+// kestrane-export: tariff and GRP periods out of the database, as the
+// transfer files kestrane-import reads.
+//
+//   kestrane-export tarifs DOSSIER [--station N] [--ville N] [--depuis JJ/MM/AAAA] [--remplacer]
+//   kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA] [--remplacer]
+//
+// The database is chosen as for the other programs (--database,
+// KESTRANE_DATABASE, else ondavera.mdb in the current directory). Exit
+// status: 0 when every file was written, 1 on a failure, 2 on a usage error.
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "model/Connection.h"
+#include "platform/DatabaseName.h"
+#include "platform/Message.h"
+#include "tools/export/TransferExport.h"
+
+namespace {
+
+constexpr int kExported = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+int Usage(std::FILE* out) {
+  std::fputs(
+      "Usage : kestrane-export tarifs DOSSIER [--station N] [--ville N] [--depuis JJ/MM/AAAA] [--remplacer]\n"
+      "        kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA]\n"
+      "                             [--remplacer]\n"
+      "        kestrane-export --help | --version\n"
+      "Écrit dans DOSSIER un fichier de transfert par station et ville (et cible, pour les GRP),\n"
+      "tel que kestrane-import le relit : tarifs-S<station>-V<ville>.txt,\n"
+      "grps-S<station>-V<ville>-C<cible>.txt, les périodes par date de début. --depuis ne garde\n"
+      "que les périodes commençant ce jour-là ou après. Un fichier existant est refusé, avant\n"
+      "toute écriture, sauf avec --remplacer. Code de retour : 0 si tout est écrit, 1 en cas\n"
+      "d'échec, 2 si la commande est mal formée.\n\n"
+      "Usage: kestrane-export tarifs FOLDER [--station N] [--ville N] [--depuis DD/MM/YYYY] [--remplacer]\n"
+      "       kestrane-export grps FOLDER [--station N] [--ville N] [--cible N] [--depuis DD/MM/YYYY]\n"
+      "                            [--remplacer]\n"
+      "Writes into FOLDER one transfer file per station and city (and target, for GRP values),\n"
+      "as kestrane-import reads them back, periods in start-date order. --depuis keeps the\n"
+      "periods starting on or after that day. An existing file is refused before anything is\n"
+      "written, unless --remplacer is given. Exit status: 0 when everything was written, 1 on a\n"
+      "failure, 2 on a usage error.\n",
+      out);
+  std::fputs(kDatabaseOptionHelp, out);
+  return out == stdout ? kExported : kUsage;
+}
+
+bool ReadNumber(std::string_view text, std::int32_t& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() && number > 0;
+}
+
+// Day, month and year with slashes, nothing else, as the day exists.
+bool ReadDate(std::string_view text, COleDateTime& date) {
+  int day = 0, month = 0, year = 0;
+  char rest = 0;
+  if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &rest) != 3)
+    return false;
+  date = COleDateTime(year, month, day);
+  return date.GetStatus() == COleDateTime::valid && date.GetDay() == day && date.GetMonth() == month;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CDatabaseSelection database = SelectDatabase(argc, argv);
+  if (database.usageError) return Usage(stderr);
+  if (!database.name) {
+    std::fprintf(stderr, "kestrane-export: %s\n", database.error.c_str());
+    return kUsage;
+  }
+  UseDatabase(*database.name);
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kestrane-export %s\n", KESTRANE_VERSION);
+    return kExported;
+  }
+  if (argc < 3) return Usage(stderr);
+  const bool tarifs = std::strcmp(argv[1], "tarifs") == 0;
+  if (!tarifs && std::strcmp(argv[1], "grps") != 0) return Usage(stderr);
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  CExportSelection selection;
+  bool replace = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--remplacer") {
+      replace = true;
+      continue;
+    }
+    if (i + 1 >= argc) return Usage(stderr);
+    const std::string_view value = argv[++i];
+    std::int32_t number = 0;
+    COleDateTime date;
+    if (option == "--station" && ReadNumber(value, number)) {
+      selection.station = number;
+    } else if (option == "--ville" && ReadNumber(value, number)) {
+      selection.ville = number;
+    } else if (option == "--cible" && !tarifs && ReadNumber(value, number)) {
+      selection.cible = number;
+    } else if (option == "--depuis" && ReadDate(value, date)) {
+      selection.depuis = date;
+    } else {
+      std::fprintf(stderr, "kestrane-export: option ou valeur incorrecte : %s %s\n", argv[i - 1], argv[i]);
+      return kUsage;
+    }
+  }
+  const ScopedMessageSink toStderr([](const QString& text) {
+    std::fprintf(stderr, "kestrane-export: %s\n", text.toLocal8Bit().constData());
+  });
+  const CExportOutcome outcome = ExportTransferFiles(
+      tarifs ? CTransferKind::Tarifs : CTransferKind::Grps, folder, selection, replace,
+      [last = -1](int percent) mutable {
+        if (percent / 10 == last / 10) return;
+        last = percent;
+        std::fprintf(stderr, "%d%%\n", percent);
+      });
+  if (!outcome.ok) {
+    std::fprintf(stderr, "kestrane-export: %s\n", outcome.message.toLocal8Bit().constData());
+    return kFailed;
+  }
+  std::fprintf(stderr, "kestrane-export: %d fichiers, %lld périodes écrits dans %s\n", outcome.files,
+               static_cast<long long>(outcome.periods), argv[2]);
+  return kExported;
+}

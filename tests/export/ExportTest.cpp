@@ -210,6 +210,10 @@ TEST_F(ExportTest, TheProgramSaysWhatItDidAndExitsAccordingly) {
       {{"tarifs", "sortie", "--cible", "1"}, 2, "option ou valeur incorrecte"},
       {{"grps", "sortie", "--station", "abc"}, 2, "option ou valeur incorrecte"},
       {{"grps", "sortie"}, 1, "Aucune période"},
+      {{"csv", "Tarifs", "tarifs.csv"}, 0, "7 lignes écrites dans tarifs.csv"},
+      {{"csv", "Tarifs", "tarifs.csv"}, 1, "existe déjà"},
+      {{"csv", "Clients", "c.csv"}, 1, "Table inconnue : Clients"},
+      {{"csv", "Tarifs"}, 2, "Usage"},
       {{"carte"}, 2, "Usage"},
       {{"--help"}, 0, ""},
   };

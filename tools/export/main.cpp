@@ -3,6 +3,7 @@
 //
 //   kestrane-export tarifs DOSSIER [--station N] [--ville N] [--depuis JJ/MM/AAAA] [--remplacer]
 //   kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA] [--remplacer]
+//   kestrane-export csv TABLE FICHIER.csv [--remplacer]
 //
 // The database is chosen as for the other programs (--database,
 // KESTRANE_DATABASE, else ondavera.mdb in the current directory). Exit
@@ -16,6 +17,7 @@
 #include "model/Connection.h"
 #include "platform/DatabaseName.h"
 #include "platform/Message.h"
+#include "tools/export/CsvExport.h"
 #include "tools/export/TransferExport.h"
 
 namespace {
@@ -29,20 +31,24 @@ int Usage(std::FILE* out) {
       "Usage : kestrane-export tarifs DOSSIER [--station N] [--ville N] [--depuis JJ/MM/AAAA] [--remplacer]\n"
       "        kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA]\n"
       "                             [--remplacer]\n"
+      "        kestrane-export csv TABLE FICHIER.csv [--remplacer]\n"
       "        kestrane-export --help | --version\n"
       "Écrit dans DOSSIER un fichier de transfert par station et ville (et cible, pour les GRP),\n"
       "tel que kestrane-import le relit : tarifs-S<station>-V<ville>.txt,\n"
       "grps-S<station>-V<ville>-C<cible>.txt, les périodes par date de début. --depuis ne garde\n"
-      "que les périodes commençant ce jour-là ou après. Un fichier existant est refusé, avant\n"
-      "toute écriture, sauf avec --remplacer. Code de retour : 0 si tout est écrit, 1 en cas\n"
+      "que les périodes commençant ce jour-là ou après. csv écrit une table pour un tableur\n"
+      "(UTF-8, points-virgules, virgule décimale, noms plutôt que numéros). Un fichier existant\n"
+      "est refusé, avant toute écriture, sauf avec --remplacer. Code de retour : 0 si tout est écrit, 1 en cas\n"
       "d'échec, 2 si la commande est mal formée.\n\n"
       "Usage: kestrane-export tarifs FOLDER [--station N] [--ville N] [--depuis DD/MM/YYYY] [--remplacer]\n"
       "       kestrane-export grps FOLDER [--station N] [--ville N] [--cible N] [--depuis DD/MM/YYYY]\n"
       "                            [--remplacer]\n"
+      "       kestrane-export csv TABLE FILE.csv [--remplacer]\n"
       "Writes into FOLDER one transfer file per station and city (and target, for GRP values),\n"
       "as kestrane-import reads them back, periods in start-date order. --depuis keeps the\n"
-      "periods starting on or after that day. An existing file is refused before anything is\n"
-      "written, unless --remplacer is given. Exit status: 0 when everything was written, 1 on a\n"
+      "periods starting on or after that day. csv writes a table for spreadsheets (UTF-8,\n"
+      "semicolons, decimal comma, names rather than numbers). An existing file is refused before\n"
+      "anything is written, unless --remplacer is given. Exit status: 0 when everything was written, 1 on a\n"
       "failure, 2 on a usage error.\n",
       out);
   std::fputs(kDatabaseOptionHelp, out);
@@ -64,6 +70,19 @@ bool ReadDate(std::string_view text, COleDateTime& date) {
   return date.GetStatus() == COleDateTime::valid && date.GetDay() == day && date.GetMonth() == month;
 }
 
+// csv TABLE FILE [--remplacer]
+int ExportCsvCommand(int argc, char** argv) {
+  const bool replace = argc == 5 && std::strcmp(argv[4], "--remplacer") == 0;
+  if (argc != 4 && !replace) return Usage(stderr);
+  const CCsvOutcome outcome = ExportCsv(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), replace);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "kestrane-export: %s\n", outcome.message.toLocal8Bit().constData());
+    return kFailed;
+  }
+  std::fprintf(stderr, "kestrane-export: %lld lignes écrites dans %s\n", static_cast<long long>(outcome.lines), argv[3]);
+  return kExported;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +99,10 @@ int main(int argc, char** argv) {
     return kExported;
   }
   if (argc < 3) return Usage(stderr);
+  const ScopedMessageSink toStderr([](const QString& text) {
+    std::fprintf(stderr, "kestrane-export: %s\n", text.toLocal8Bit().constData());
+  });
+  if (std::strcmp(argv[1], "csv") == 0) return ExportCsvCommand(argc, argv);
   const bool tarifs = std::strcmp(argv[1], "tarifs") == 0;
   if (!tarifs && std::strcmp(argv[1], "grps") != 0) return Usage(stderr);
   const QString folder = QString::fromLocal8Bit(argv[2]);
@@ -108,9 +131,6 @@ int main(int argc, char** argv) {
       return kUsage;
     }
   }
-  const ScopedMessageSink toStderr([](const QString& text) {
-    std::fprintf(stderr, "kestrane-export: %s\n", text.toLocal8Bit().constData());
-  });
   const CExportOutcome outcome = ExportTransferFiles(
       tarifs ? CTransferKind::Tarifs : CTransferKind::Grps, folder, selection, replace,
       [last = -1](int percent) mutable {

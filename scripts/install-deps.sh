@@ -6,9 +6,10 @@
 #   scripts/install-deps.sh --fuzz     also clang and its fuzzer and sanitizer runtimes
 set -euo pipefail
 # libpq-dev: the PostgreSQL client library the program links with; postgresql:
-# the server the tests and benchmarks start a throwaway cluster of.
+# the server the tests and benchmarks start a throwaway cluster of; poppler-utils:
+# pdftotext, with which the tests read the rate cards back.
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-svg-dev qt6-translations-l10n libsqlite3-dev mdbtools-dev
-          libpq-dev postgresql libgtest-dev libgmock-dev xvfb xauth xdotool scrot locales)
+          libpq-dev postgresql libgtest-dev libgmock-dev xvfb xauth xdotool scrot locales poppler-utils)
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file fakeroot lintian desktop-file-utils)
 fi

@@ -231,3 +231,65 @@ TEST_F(ExportTest, TheProgramSaysWhatItDidAndExitsAccordingly) {
 }
 
 }  // namespace
+
+namespace {
+
+QString PdfText(const QString& path) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) return {};
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The rate card of the period in force on the day asked, read back from the
+// PDF; and each refusal, which leaves no file.
+TEST_F(ExportTest, TheRateCardShowsThePeriodInForceInEuros) {
+  {
+    CTarifList list;
+    CTarif first = Tarif(1, 2, COleDateTime(2025, 1, 6), 2500, 335);
+    first.Grille[2][47] = 100005;  // Wednesday 04:30
+    ASSERT_TRUE(list.Add(first));
+    ASSERT_TRUE(list.Add(Tarif(1, 2, COleDateTime(2025, 9, 1), 9900, 40)));
+  }
+  const auto run = [this](const QStringList& arguments, QString* said = nullptr) {
+    QProcess tool;
+    tool.setProcessEnvironment(db.ProgramEnvironment());
+    tool.setWorkingDirectory(Folder());
+    tool.start(QStringLiteral(KESTRANE_EXPORT_TOOL), arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    if (said) *said = QString::fromLocal8Bit(tool.readAllStandardError());
+    return tool.exitCode();
+  };
+  ASSERT_EQ(run({"carte", "--station", "1", "--ville", "2", "--date", "31/08/2025", "carte.pdf"}), 0);
+  const QString text = PdfText(Folder() + QStringLiteral("/carte.pdf"));
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
+  for (const char* expected : {"Grille tarifaire", "Station : Radio Alizé", "Ville : Agde", "Début : 06/01/2025",
+                               "Frais mise à l'antenne : 335", "05:00", "04:30", "Dimanche", "25,00", "1000,05",
+                               "Imprimé le"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("99,00")));  // the later period is not in force yet
+
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* says;
+  } refusals[] = {
+      {{"carte", "--station", "1", "--ville", "2", "carte.pdf"}, 1, "existe déjà"},
+      {{"carte", "--station", "1", "--ville", "2", "--date", "05/01/2025", "avant.pdf"}, 1,
+       "Aucune période de tarifs de Radio Alizé à Agde n'est en vigueur le 05/01/2025"},
+      {{"carte", "--station", "7", "--ville", "2", "autre.pdf"}, 1, "Aucune station n'a le numéro 7"},
+      {{"carte", "--station", "1", "autre.pdf"}, 2, "Usage"},
+      {{"carte", "--station", "1", "--ville", "2", "--date", "31/02/2025", "autre.pdf"}, 2, "--date"},
+  };
+  for (const Case& c : refusals) {
+    QString said;
+    EXPECT_EQ(run(c.arguments, &said), c.exitCode) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+  }
+  EXPECT_EQ(QDir(Folder()).entryList({"*.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"carte.pdf"});
+  // The same card replaced, for the later period.
+  ASSERT_EQ(run({"carte", "--station", "1", "--ville", "2", "--date", "01/09/2025", "carte.pdf", "--remplacer"}), 0);
+  EXPECT_TRUE(PdfText(Folder() + QStringLiteral("/carte.pdf")).contains(QStringLiteral("99,00")));
+}
+
+}  // namespace

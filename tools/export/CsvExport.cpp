@@ -3,8 +3,6 @@
 #include <charconv>
 #include <unordered_map>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include "model/Cible.h"
@@ -16,6 +14,7 @@
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
+#include "tools/export/WholeFile.h"
 
 namespace {
 
@@ -209,30 +208,15 @@ CCsvOutcome ExportCsv(const QString& table, const QString& file, bool replace) {
     outcome.message = QStringLiteral("Table inconnue : %1 (tables : %2).").arg(table, CsvTableNames().join(QStringLiteral(", ")));
     return outcome;
   }
-  const QFileInfo info(file);
-  const QString shown = QDir::toNativeSeparators(file);
-  if (info.exists() || info.isSymLink()) {
-    if (!replace) {
-      outcome.message = QStringLiteral("Le fichier %1 existe déjà (--remplacer pour le remplacer).").arg(shown);
-      return outcome;
-    }
-    if (info.isSymLink()) QFile::remove(file);  // QSaveFile would write through the link
-  }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    outcome.message = QStringLiteral("Écriture du fichier %1 impossible : %2").arg(shown, out.errorString());
-    return outcome;
-  }
+  QSaveFile out;
+  if (!OpenWholeFile(out, file, replace, outcome.message)) return outcome;
   CCsvWriter writer(out);
   if (!WriteTable(table, writer)) {
     outcome.message = QStringLiteral("Lecture de la table %1 impossible : rien n'a été écrit.").arg(table);
     return outcome;  // the temporary file goes with out
   }
   writer.Flush();
-  if (!out.commit()) {
-    outcome.message = QStringLiteral("Écriture du fichier %1 impossible : %2").arg(shown, out.errorString());
-    return outcome;
-  }
+  if (!CommitWholeFile(out, outcome.message)) return outcome;
   outcome.lines = writer.Lines();
   outcome.ok = true;
   return outcome;

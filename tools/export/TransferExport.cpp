@@ -13,6 +13,7 @@
 #include "model/Connection.h"
 #include "model/Grp.h"
 #include "model/Tarif.h"
+#include "tools/export/WholeFile.h"
 
 namespace {
 
@@ -112,10 +113,8 @@ CExportOutcome Export(const QString& folder, const CExportSelection& selection, 
   if (!replace) {
     for (const Key& key : keys) {
       const QString path = out.filePath(TFiles::FileName(key));
-      if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
-        outcome.message =
-            QStringLiteral("Le fichier %1 existe déjà (--remplacer pour le remplacer) : rien n'a été exporté.")
-                .arg(Shown(path));
+      if (TakenPath(path)) {
+        outcome.message = ExistingFileMessage(path) + QStringLiteral(" : rien n'a été exporté.");
         return outcome;
       }
     }
@@ -133,18 +132,11 @@ CExportOutcome Export(const QString& folder, const CExportSelection& selection, 
       if (periods.empty()) continue;  // deleted since the keys were read
       std::sort(periods.begin(), periods.end(),
                 [](const auto& a, const auto& b) { return a.DateDebut < b.DateDebut; });
-      const QString path = out.filePath(TFiles::FileName(key));
-      // A link of that name is replaced, never followed: QSaveFile would
-      // write through it to whatever file it points at.
-      if (QFileInfo(path).isSymLink()) QFile::remove(path);
-      QSaveFile file(path);
+      QSaveFile file;
       const std::string text = Block<TFiles>(key, periods);
-      if (!file.open(QIODevice::WriteOnly) ||
-          file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-          !file.commit()) {
-        outcome.message = QStringLiteral("Écriture du fichier %1 impossible : %2").arg(Shown(path), file.errorString());
-        return;
-      }
+      if (!OpenWholeFile(file, out.filePath(TFiles::FileName(key)), replace, outcome.message)) return;
+      file.write(text.data(), static_cast<qint64>(text.size()));
+      if (!CommitWholeFile(file, outcome.message)) return;
       ++outcome.files;
       outcome.periods += static_cast<std::int64_t>(periods.size());
       if (progress) progress(static_cast<int>(100 * static_cast<std::int64_t>(outcome.files) / std::ssize(keys)));

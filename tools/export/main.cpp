@@ -4,6 +4,7 @@
 //   kestrane-export tarifs DOSSIER [--station N] [--ville N] [--depuis JJ/MM/AAAA] [--remplacer]
 //   kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA] [--remplacer]
 //   kestrane-export csv TABLE FICHIER.csv [--remplacer]
+//   kestrane-export carte --station N --ville N [--date JJ/MM/AAAA] FICHIER.pdf [--remplacer]
 //
 // The database is chosen as for the other programs (--database,
 // KESTRANE_DATABASE, else ondavera.mdb in the current directory). Exit
@@ -17,7 +18,11 @@
 #include "model/Connection.h"
 #include "platform/DatabaseName.h"
 #include "platform/Message.h"
+#include <QGuiApplication>
+#include <optional>
+
 #include "tools/export/CsvExport.h"
+#include "tools/export/RateCardExport.h"
 #include "tools/export/TransferExport.h"
 
 namespace {
@@ -32,22 +37,27 @@ int Usage(std::FILE* out) {
       "        kestrane-export grps DOSSIER [--station N] [--ville N] [--cible N] [--depuis JJ/MM/AAAA]\n"
       "                             [--remplacer]\n"
       "        kestrane-export csv TABLE FICHIER.csv [--remplacer]\n"
+      "        kestrane-export carte --station N --ville N [--date JJ/MM/AAAA] FICHIER.pdf [--remplacer]\n"
       "        kestrane-export --help | --version\n"
       "Écrit dans DOSSIER un fichier de transfert par station et ville (et cible, pour les GRP),\n"
       "tel que kestrane-import le relit : tarifs-S<station>-V<ville>.txt,\n"
       "grps-S<station>-V<ville>-C<cible>.txt, les périodes par date de début. --depuis ne garde\n"
       "que les périodes commençant ce jour-là ou après. csv écrit une table pour un tableur\n"
-      "(UTF-8, points-virgules, virgule décimale, noms plutôt que numéros). Un fichier existant\n"
+      "(UTF-8, points-virgules, virgule décimale, noms plutôt que numéros). carte écrit la\n"
+      "grille tarifaire (PDF, A4 paysage) de la période en vigueur à la date donnée, aujourd'hui\n"
+      "par défaut. Un fichier existant\n"
       "est refusé, avant toute écriture, sauf avec --remplacer. Code de retour : 0 si tout est écrit, 1 en cas\n"
       "d'échec, 2 si la commande est mal formée.\n\n"
       "Usage: kestrane-export tarifs FOLDER [--station N] [--ville N] [--depuis DD/MM/YYYY] [--remplacer]\n"
       "       kestrane-export grps FOLDER [--station N] [--ville N] [--cible N] [--depuis DD/MM/YYYY]\n"
       "                            [--remplacer]\n"
       "       kestrane-export csv TABLE FILE.csv [--remplacer]\n"
+      "       kestrane-export carte --station N --ville N [--date DD/MM/YYYY] FILE.pdf [--remplacer]\n"
       "Writes into FOLDER one transfer file per station and city (and target, for GRP values),\n"
       "as kestrane-import reads them back, periods in start-date order. --depuis keeps the\n"
       "periods starting on or after that day. csv writes a table for spreadsheets (UTF-8,\n"
-      "semicolons, decimal comma, names rather than numbers). An existing file is refused before\n"
+      "semicolons, decimal comma, names rather than numbers). carte writes the rate card (PDF, A4\n"
+      "landscape) of the period in force on the date given, today by default. An existing file is refused before\n"
       "anything is written, unless --remplacer is given. Exit status: 0 when everything was written, 1 on a\n"
       "failure, 2 on a usage error.\n",
       out);
@@ -83,6 +93,46 @@ int ExportCsvCommand(int argc, char** argv) {
   return kExported;
 }
 
+// carte --station N --ville N [--date JJ/MM/AAAA] FILE.pdf [--remplacer]
+int ExportRateCardCommand(int argc, char** argv) {
+  std::optional<std::int32_t> station, ville;
+  COleDateTime on = COleDateTime::GetCurrentTime();
+  const char* file = nullptr;
+  bool replace = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    std::int32_t number = 0;
+    if (option == "--remplacer") {
+      replace = true;
+    } else if (!option.starts_with("--") && !file) {
+      file = argv[i];
+    } else if (i + 1 < argc && option == "--station" && ReadNumber(argv[i + 1], number)) {
+      station = number;
+      ++i;
+    } else if (i + 1 < argc && option == "--ville" && ReadNumber(argv[i + 1], number)) {
+      ville = number;
+      ++i;
+    } else if (i + 1 < argc && option == "--date" && ReadDate(argv[i + 1], on)) {
+      ++i;
+    } else {
+      std::fprintf(stderr, "kestrane-export: option ou valeur incorrecte : %s\n", argv[i]);
+      return kUsage;
+    }
+  }
+  if (!station || !ville || !file) return Usage(stderr);
+  // Fonts need a QGuiApplication; this program never shows a window.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  const CRateCardOutcome outcome = ExportRateCard(*station, *ville, on, QString::fromLocal8Bit(file), replace);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "kestrane-export: %s\n", outcome.message.toLocal8Bit().constData());
+    return kFailed;
+  }
+  std::fprintf(stderr, "kestrane-export: grille tarifaire écrite dans %s\n", file);
+  return kExported;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +153,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrane-export: %s\n", text.toLocal8Bit().constData());
   });
   if (std::strcmp(argv[1], "csv") == 0) return ExportCsvCommand(argc, argv);
+  if (std::strcmp(argv[1], "carte") == 0) return ExportRateCardCommand(argc, argv);
   const bool tarifs = std::strcmp(argv[1], "tarifs") == 0;
   if (!tarifs && std::strcmp(argv[1], "grps") != 0) return Usage(stderr);
   const QString folder = QString::fromLocal8Bit(argv[2]);

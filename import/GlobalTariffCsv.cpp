@@ -101,8 +101,10 @@ std::string_view FirstCell(std::string_view text) { return text.substr(0, text.f
 // two digits (a blank may stand for a leading zero, as the transfer file
 // writes them), the year in four. "2025-09-01", "01/09/20255" or "1O/09/2025"
 // is no such date: its day, month and year are not what its characters say.
-// The day is not checked against its month: 31/02/2002 goes to the transfer
-// file as written, and the loader refuses it.
+// The year is from 1000 on: the transfer file writes it "%4d", and a shorter
+// one would come back as a two-digit year. The day is not checked against
+// its month: 31/02/2002 goes to the transfer file as written, and the loader
+// refuses it.
 struct CDateText {
   int day = 0, month = 0, year = 0;
 };
@@ -121,7 +123,7 @@ std::optional<CDateText> ReadDateText(std::string_view text) {
     return value;
   };
   const std::optional<int> day = field(1, 2, false), month = field(1, 2, false), year = field(4, 4, true);
-  if (!day || !month || !year || *day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < 1) return std::nullopt;
+  if (!day || !month || !year || *day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < 1000) return std::nullopt;
   return CDateText{*day, *month, *year};
 }
 

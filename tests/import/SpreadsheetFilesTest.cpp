@@ -74,6 +74,7 @@ TEST_F(SpreadsheetFilesTest, CsvDatesAreStoredAsTheirCharactersSayOrRefused) {
       {"01/09/2O25", ""},           {"32/09/2025", ""},           {"00/09/2025", ""},
       {"01/13/2025", ""},           {"01/00/2025", ""},           {"01/09/2025 ", ""},
       {"+1/09/2025", ""},           {"01-09-2025", ""},           {"001/09/2025", ""},
+      {"01/09/0999", ""},           {"01/09/1000", "1000-09-01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);

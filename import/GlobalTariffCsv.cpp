@@ -8,14 +8,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "model/GrilleJour.h"
+#include "import/CellNumbers.h"
 #include "import/ImportMessages.h"
 #include "import/KnownNumbers.h"
-#include "platform/Message.h"
+#include "import/PeriodLines.h"
+#include "import/ReplacedFile.h"
 #include "import/TextLines.h"
+#include "model/GrilleJour.h"
+#include "platform/Message.h"
 
 namespace {
 
@@ -89,6 +93,40 @@ CString WithNumber(const char* utf8, int number, const char* after = "") {
   return CString(utf8) + CString::Formatted("%d", number) + CString(after);
 }
 
+// The cell a text begins with: up to its first semicolon. A spreadsheet pads
+// its rows with empty cells ("2;;;;"), so a count line's number is its first cell.
+std::string_view FirstCell(std::string_view text) { return text.substr(0, text.find(';')); }
+
+// The date part of a date line: day/month/year, the day and month in one or
+// two digits (a blank may stand for a leading zero, as the transfer file
+// writes them), the year in four. "2025-09-01", "01/09/20255" or "1O/09/2025"
+// is no such date: its day, month and year are not what its characters say.
+// The year is from 1000 on: the transfer file writes it "%4d", and a shorter
+// one would come back as a two-digit year. The day is not checked against
+// its month: 31/02/2002 goes to the transfer file as written, and the loader
+// refuses it.
+struct CDateText {
+  int day = 0, month = 0, year = 0;
+};
+std::optional<CDateText> ReadDateText(std::string_view text) {
+  const auto field = [&text](size_t minDigits, size_t maxDigits, bool last) -> std::optional<int> {
+    const size_t end = last ? text.size() : text.find('/');
+    if (end == std::string_view::npos || end < minDigits || end > maxDigits) return std::nullopt;
+    std::string_view digits = text.substr(0, end);
+    text.remove_prefix(last ? end : end + 1);
+    if (digits.size() == 2 && digits[0] == ' ') digits.remove_prefix(1);
+    int value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const std::optional<int> day = field(1, 2, false), month = field(1, 2, false), year = field(4, 4, true);
+  if (!day || !month || !year || *day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < 1000) return std::nullopt;
+  return CDateText{*day, *month, *year};
+}
+
 // Reads the CSV zone by zone into a CGlobalGrid. Each zone's check, when it
 // fails, shows its message (some have none) and ends the conversion.
 class CCsvReader {
@@ -123,16 +161,38 @@ class CCsvReader {
     return true;
   }
 
+  // The number of a count or duration line, its first cell; false when it
+  // holds none, after the line's message.
+  bool ReadCount(std::int32_t& count) {
+    const std::string_view cell = FirstCell(m_line);
+    const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+    if (!read) return NotANumber(cell);
+    count = *read;
+    return true;
+  }
+  // A coefficient cell: a decimal comma or point, a sign if need be.
+  bool ReadCoefficient(std::string_view cell, float& coefficient) {
+    const std::optional<float> read = ReadCoefficientCell(cell, m_in.Encoding());
+    if (!read) return NotANumber(cell);
+    coefficient = *read;
+    return true;
+  }
+  bool NotANumber(std::string_view cell) const { return Fail(NotANumberMessage(m_in, cell)); }
+  // The line last read, for a message.
+  CString LineText() const { return m_in.Text(m_line); }
+
   // A count below 0 reads no line, like 0.
   bool ReadFormats(CGlobalGrid& grid) {
     if (!Next()) return Fail("Erreur formats JN/TH");
-    const std::int32_t count = AtoiText(m_line);
+    std::int32_t count = 0;
+    if (!ReadCount(count)) return false;
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Erreur formats JN/TH");
-      // The code is the first character, the second (the semicolon) is skipped.
-      const std::string line = CommasToPeriods(m_line);
-      const std::string_view view = line;
-      grid.formats.Define(view.substr(0, 1), AtofText(view.size() > 2 ? view.substr(2) : std::string_view()));
+      // The code is the first character, the second (the semicolon) is
+      // skipped, and the coefficient is the cell from the third on.
+      float coefficient = 0;
+      if (!ReadCoefficient(FirstCell(m_line.size() > 2 ? m_line.substr(2) : std::string_view()), coefficient)) return false;
+      grid.formats.Define(m_line.substr(0, 1), coefficient);
     }
     return true;
   }
@@ -143,10 +203,12 @@ class CCsvReader {
   // slot without a code.
   bool ReadSlots(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque Nb tranches horaires");
-    const std::int32_t count = AtoiText(m_line);
+    std::int32_t count = 0;
+    if (!ReadCount(count)) return false;
     if (count < 1 || count > kSlots) return Fail("Erreur Nb tranches horaires");
     if (!Next()) return Fail("Manque Durée tranches horaires");
-    const std::int32_t minutes = AtoiText(m_line);
+    std::int32_t minutes = 0;
+    if (!ReadCount(minutes)) return false;
     if (minutes < 30 || minutes > 60) return Fail("Durée tranche horaire incorrecte");
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Tranches horaires défectueuses");
@@ -165,18 +227,20 @@ class CCsvReader {
 
   bool ReadPeriods(CGlobalGrid& grid) {
     if (!Next()) return Fail("Erreur zone periode");
-    const std::int32_t count = AtoiText(m_line);
+    std::int32_t count = 0;
+    if (!ReadCount(count)) return false;
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Erreur zone periode JN/TH");
-      const std::string line = CommasToPeriods(m_line);
-      const size_t semi = line.find(';');
+      // The name before the first semicolon, the coefficient in the cell
+      // after it; without a semicolon, no name and the line is the cell.
+      const size_t semi = m_line.find(';');
       CSeasonPeriod period;
-      if (semi == std::string::npos) {
-        period.coefficient = AtofText(line);
-      } else {
-        period.name = line.substr(0, semi);
-        period.coefficient = AtofText(std::string_view(line).substr(semi + 1));
+      std::string_view cell = m_line;
+      if (semi != std::string_view::npos) {
+        period.name = m_line.substr(0, semi);
+        cell = FirstCell(m_line.substr(semi + 1));
       }
+      if (!ReadCoefficient(cell, period.coefficient)) return false;
       grid.periods.push_back(std::move(period));
     }
     return true;
@@ -190,24 +254,22 @@ class CCsvReader {
 
   bool ReadDates(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque nombre de dates");
-    const std::int32_t count = AtoiText(m_line);
+    std::int32_t count = 0;
+    if (!ReadCount(count)) return false;
     if (count < 0 || count > kMaxDates) return Fail("Nombre de dates erroné");
     float lastCoefficient = -1.0f;
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Manque une date");
       if (m_line.size() < 12) return Fail("Ligne date incorrecte");
-      // dd/mm/yyyy by position; the date itself is the loader's to check.
-      const std::int32_t day = AtoiText(m_line.substr(0, 2));
-      const std::int32_t month = AtoiText(m_line.substr(3, 2));
-      const std::int32_t year = AtoiText(m_line.substr(6, 4));
       const size_t semi = m_line.find(';');
       if (semi == std::string_view::npos || semi == 0) return Fail("Ligne date incorrecte");
+      const std::optional<CDateText> date = ReadDateText(m_line.substr(0, semi));
+      if (!date) return Fail(CString("Ligne date incorrecte / ") + LineText());
       const CSeasonPeriod* period = FindPeriod(grid, m_line.substr(semi + 1));
-      if (!period || period->coefficient == -1.0f)
-        return Fail(CString("Coefficient période incorrecte / ") + CString::FromAnsi(m_line));
+      if (!period || period->coefficient == -1.0f) return Fail(CString("Coefficient période incorrecte / ") + LineText());
       if (period->coefficient != lastCoefficient) {
         char text[40];
-        std::snprintf(text, sizeof text, "%2d/%2d/%4d", day, month, year);
+        std::snprintf(text, sizeof text, "%2d/%2d/%4d", date->day, date->month, date->year);
         grid.starts.push_back({text, period->coefficient});
         lastCoefficient = period->coefficient;
       }
@@ -219,39 +281,52 @@ class CCsvReader {
   // the zone with a message long before memory would run out.
   bool ReadCities(CGlobalGrid& grid) {
     if (!Next()) return Fail("Manque nombre de ville");
-    const std::int32_t count = AtoiText(m_line);
+    std::int32_t count = 0;
+    if (!ReadCount(count)) return false;
     if (count <= 0) return Fail("Nombre de villes erroné");
     for (std::int32_t k = 1; k <= count; ++k) {
       if (!Next()) return Fail(WithNumber("Manque infos tarif ville n° ", k));
       const size_t semi = m_line.find(';');
       if (semi == 0) return Fail(WithNumber("Ligne ville ", k, " incorrecte"));
+      // Without a semicolon the number's cell is empty: city 0, which no city has.
       CCity city;
-      city.nrVille = semi == std::string_view::npos ? 0 : AtoiText(m_line.substr(0, semi));
+      if (semi != std::string_view::npos) {
+        const std::string_view cell = m_line.substr(0, semi);
+        const std::optional<std::int32_t> nrVille = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+        if (!nrVille) return NotANumber(cell);
+        city.nrVille = *nrVille;
+      }
       switch (m_known.FindVille(city.nrVille)) {
         case Lookup::LoadFailed: return false;  // the city list has shown its error
         case Lookup::Missing:
-          return Fail(CString("Numero de la Ville invalide, import global abandonné! / ") + CString::FromAnsi(m_line));
+          return Fail(CString("Numero de la Ville invalide, import global abandonné! / ") + LineText());
         case Lookup::Found: break;
       }
-      ReadBasePrices(semi, city);
+      if (!ReadBasePrices(semi, city)) return false;
       grid.cities.push_back(city);
     }
     return true;
   }
 
   // The three cells after the name; an empty or missing cell is 0, and cells
-  // after the third are ignored.
-  void ReadBasePrices(size_t firstSemi, CCity& city) const {
-    if (firstSemi == std::string_view::npos) return;
+  // after the third are not read. A price has no sign. False when a cell
+  // holds no price, after its message.
+  bool ReadBasePrices(size_t firstSemi, CCity& city) const {
+    if (firstSemi == std::string_view::npos) return true;
     const size_t second = m_line.find(';', firstSemi + 1);
-    if (second == std::string_view::npos) return;
-    size_t start = second + 1;
+    if (second == std::string_view::npos) return true;
+    std::string_view rest = m_line.substr(second + 1);
     for (std::int32_t& price : city.basePrice) {
-      const size_t end = m_line.find(';', start);
-      price = AtoiText(m_line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-      if (end == std::string_view::npos) return;
-      start = end + 1;
+      const std::string_view cell = FirstCell(rest);
+      if (!IsEmptyCell(cell)) {
+        const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Unsigned);
+        if (!read) return NotANumber(cell);
+        price = *read;
+      }
+      if (cell.size() == rest.size()) return true;
+      rest.remove_prefix(cell.size() + 1);
     }
+    return true;
   }
 
   CLineReader& m_in;
@@ -356,15 +431,17 @@ class CTransferWriter {
   size_t m_used = 0;
 };
 
+// Written beside the grid under a temporary name, then renamed: an import
+// still reading an earlier conversion of the same grid reads it to its end.
 bool WriteTransferFile(const CGlobalGrid& grid, const CFilePath& path) {
   const CString failure = CString("Impossible de créer le fichier de transfert ") + path.ForDisplay();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  CReplacedFile replaced(path);
+  std::FILE* file = replaced.Open();
   if (!file) return Fail(failure);
-  const bool written = CTransferWriter(file).Write(grid);
   // A full disk must not pass for a complete file: the loader would take a
   // truncated grid for the whole of it.
-  const bool closed = std::fclose(file) == 0;
-  return (written && closed) || Fail(failure);
+  if (!CTransferWriter(file).Write(grid) || !replaced.Commit()) return Fail(failure);
+  return true;
 }
 
 }  // namespace

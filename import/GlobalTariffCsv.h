@@ -15,6 +15,10 @@
 //   dates        D (0 to 700), then D lines "dd/mm/yyyy;period name"
 //   (1 ignored line)
 //   cities       C (1 or more), then C lines "NrVille;name;price1;price2;price3"
+// Numbers are read as CellNumbers.h says (a count is its row's first cell, a
+// base price has no sign, a coefficient takes a decimal comma or point); a
+// date is refused unless its day, month and year are exactly what its
+// characters say.
 // A tariff period starts at the first date and at every date whose period
 // coefficient differs from the date before it. Each slot is priced
 // trunc(format coefficient × base price × 100 × period coefficient + 0.5), in
@@ -23,7 +27,8 @@
 #include "platform/CFilePath.h"
 #include "import/ImportProgress.h"
 
-// Checks the CSV zone by zone and writes the transfer file; reports 0 to 50 on
+// Checks the CSV zone by zone and writes the transfer file (whole, under a
+// temporary name then renamed: see ReplacedFile.h); reports 0 to 50 on
 // progress. On success outPath is the transfer file's path. False after a
 // failure whose message, if it has one, has been shown; the caller then shows
 // its own. A line too long to be one of the grid's fails the zone it is in

@@ -1,5 +1,6 @@
 #include "import/ImportGrps.h"
 
+#include "import/CellNumbers.h"
 #include "import/ImportMessages.h"
 #include "import/PeriodLines.h"
 #include "import/TextLines.h"
@@ -47,32 +48,49 @@ void CImportGrps::SettleFiles(bool writerClosed) {
   m_rowsWritten = committed;
 }
 
+namespace {
+
+// The number a header line holds (station, city, target, count).
+bool ReadHeaderNumber(const CLineReader& in, std::string_view line, std::int32_t& value, CString& failure) {
+  const std::optional<std::int32_t> read = ReadWholeCell(line, in.Encoding(), NumberKind::Whole);
+  if (!read) {
+    failure = NotANumberMessage(in, line);
+    return false;
+  }
+  value = *read;
+  return true;
+}
+
+}  // namespace
+
 bool CImportGrps::ReadGrpFile(const CFilePath& path) {
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   std::string_view line;
+  CString failure;
   CGrp& grp = m_record;
   if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
-  grp.NrStation = AtoiText(line);
+  if (!ReadHeaderNumber(in, line, grp.NrStation, failure)) return m_writer.Fail(failure);
   switch (m_known.FindStation(grp.NrStation)) {
     case Lookup::LoadFailed: return m_writer.StopAfterShownError();
     case Lookup::Missing: return m_writer.Fail(import_msg::kBadStation);
     case Lookup::Found: break;
   }
   if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
-  grp.NrVille = AtoiText(line);
+  if (!ReadHeaderNumber(in, line, grp.NrVille, failure)) return m_writer.Fail(failure);
   switch (m_known.FindVille(grp.NrVille)) {
     case Lookup::LoadFailed: return m_writer.StopAfterShownError();
     case Lookup::Missing: return m_writer.Fail(import_msg::kBadVille);  // without the number, unlike the tariffs
     case Lookup::Found: break;
   }
   if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
-  grp.NrCible = AtoiText(line);
+  if (!ReadHeaderNumber(in, line, grp.NrCible, failure)) return m_writer.Fail(failure);
   // A target list that cannot be loaded has shown its error and holds no
   // target: the file then fails here, with the target's message.
   if (m_known.FindCible(grp.NrCible) != Lookup::Found) return m_writer.Fail(import_msg::kBadCible);
   if (!in.ReadLine(line)) return m_writer.Fail(MissingLineMessage(in));
-  const std::int32_t count = AtoiText(line);
+  std::int32_t count = 0;
+  if (!ReadHeaderNumber(in, line, count, failure)) return m_writer.Fail(failure);
   return ReadPeriods(in, grp, count);
 }
 
@@ -80,8 +98,9 @@ bool CImportGrps::ReadGrpFile(const CFilePath& path) {
 // 7 × 48 values are overwritten; station, city and target stay.
 bool CImportGrps::ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count) {
   for (std::int32_t period = 0; period < count; ++period) {
-    const PeriodRead read = ReadPeriodWeek(in, grp.DateDebut, grp.Grille);
-    if (read != PeriodRead::Ok) return m_writer.Fail(PeriodReadMessage(read));
+    std::string badCell;
+    const PeriodRead read = ReadPeriodWeek(in, grp.DateDebut, grp.Grille, badCell);
+    if (read != PeriodRead::Ok) return m_writer.Fail(PeriodReadMessage(read, in, badCell));
     if (!WriteGrp(grp)) return false;  // the writer has shown the error and released the file
   }
   return true;

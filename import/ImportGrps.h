@@ -6,7 +6,8 @@
 //   then per period: empty lines (skipped), the start date, and seven day
 //   lines of 48 tab-separated values (Monday first, slot 0 = 05:00).
 // There is no fee line: the next period's date may follow the seventh day
-// line directly. Each value is stored as its low 16 bits.
+// line directly. Each value is stored as its low 16 bits. Numbers are read
+// as in a tariff transfer file (ImportTarifs.h).
 //
 // A GRP import usually comes as many files, one per station, city and
 // target — thousands at a time. One importer serves a whole run of files:

@@ -17,6 +17,13 @@ inline constexpr const char* kBadCible = "Numero de la Cible invalide, import ab
 // not one of ours, or is damaged.
 inline constexpr const char* kLineTooLong = "Ligne trop longue (plus de 16 Mo), import abandonné!";
 
+// A cell that holds no number the file may have there ("1.200", "-40" for a
+// price, "abc"): the line, as a text editor numbers it, and the cell as the
+// file writes it.
+inline CString NotANumber(int line, const CString& cell) {
+  return CString("Valeur incorrecte ligne ") + CString::Formatted("%d", line) + CString(", import abandonné! / ") + cell;
+}
+
 // Shown by a file command after each file that failed, with its full path.
 inline CString FileFailed(const CFilePath& path) {
   return CString::Formatted("Error de chargement du fichier %s", path.ForDisplay().c_str());

@@ -77,18 +77,20 @@ bool CImportTarifs::ImportTransferFile(const CFilePath& path) {
 }
 
 // The periods of a transfer file again, from the first'th on (counting from
-// 0): the file read anew from its start. Only a failed group is written again
-// so, once: a failure late in a large file costs one more reading of the file
-// up to it. The known numbers are those the import loaded, and are only read.
-CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout) {
-  return [this, path, layout](std::uint64_t first) -> std::function<bool(CTarif&)> {
+// 0): the file the import has open read anew from its start. Only a failed
+// group is written again so, once: a failure late in a large file costs one
+// more reading of the file up to it. It is the open file, not its name: a
+// conversion of the same grid meanwhile puts another file under that name.
+// The known numbers are those the import loaded, and are only read.
+CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CLineReader& file, CTariffTransferReader::Layout layout) {
+  return [this, &file, layout](std::uint64_t first) -> std::function<bool(CTarif&)> {
     struct CAgain {
       CLineReader in;
       std::unique_ptr<CTariffTransferReader> reader;
       std::uint64_t skip = 0;
     };
     auto again = std::make_shared<CAgain>();
-    if (!again->in.Open(path)) return {};
+    if (!again->in.OpenAgain(file)) return {};
     again->reader = std::make_unique<CTariffTransferReader>(again->in, m_known, layout);
     again->skip = first;
     return [again](CTarif& period) {
@@ -109,9 +111,9 @@ CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CFilePath& path, CTar
 }
 
 bool CImportTarifs::ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress) {
-  CImportWriter<CTarifRows>::CImportRun run(m_writer, PeriodsAgain(path, CTariffTransferReader::Layout::Global));
+  CLineReader in;  // before the run, which may read it again until it ends
+  CImportWriter<CTarifRows>::CImportRun run(m_writer, PeriodsAgain(in, CTariffTransferReader::Layout::Global));
   m_known = CKnownNumbers();
-  CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   CTariffTransferReader reader(in, m_known, CTariffTransferReader::Layout::Global);
   CBlockProgress bar(progress);

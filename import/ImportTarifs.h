@@ -10,14 +10,16 @@
 // blocks; the CSV converter writes one.
 //
 // Reading rules that go beyond a well-formed file:
-// - numbers read as atoi reads them, from where the value starts to the end
-//   of the line at most (an empty cell therefore reads the next value, as
-//   atoi skips the tab);
+// - every number is read as CellNumbers.h says (a spreadsheet's grouped
+//   digits and quotes are read, anything else fails the file with its line
+//   and value); a price or a fee has no sign, and an empty cell among the
+//   day values is no price;
 // - a day line with fewer than 48 values gives 0 for the missing slots, and
-//   values after the 48th are ignored: nothing is ever read outside the line;
+//   cells after the 48th are not read: nothing is ever read outside the line;
 // - an impossible start date (31/02/2002) is refused like an unreadable one;
 // - a day line that the end of the file cuts before its 48 values is an end
-//   of file, and a line too long to be one of ours fails the file.
+//   of file, and a line too long to be one of ours fails the file;
+// - a byte-order mark is skipped, and a UTF-8 file is read as UTF-8.
 
 #include "import/ImportProgress.h"
 #include "import/ImportWriter.h"
@@ -25,6 +27,8 @@
 #include "import/KnownNumbers.h"
 #include "import/TariffTransferReader.h"
 #include "model/Tarif.h"
+
+class CLineReader;
 
 class CImportTarifs : public CTarifList {
  public:
@@ -40,7 +44,7 @@ class CImportTarifs : public CTarifList {
   bool WriteTarif(const CTarif& tarif);
 
  private:
-  CTarifWriter::TRowsAgain PeriodsAgain(const CFilePath& path, CTariffTransferReader::Layout layout);
+  CTarifWriter::TRowsAgain PeriodsAgain(const CLineReader& file, CTariffTransferReader::Layout layout);
 
   CKnownNumbers m_known;
   CImportWriter<CTarifRows> m_writer;

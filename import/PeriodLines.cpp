@@ -6,13 +6,17 @@
 
 namespace {
 
-void ReadDay(std::string_view line, CGrilleJour& day) { ReadDayLine(line, day); }
+// A price is never negative.
+bool ReadDay(std::string_view line, TextEncoding encoding, CGrilleJour& day, std::string_view& badCell) {
+  return ReadDayLine(line, encoding, NumberKind::Unsigned, day, badCell);
+}
 
 // The integer read, cut to its low 16 bits: 65536 is 0, 65836 is 300.
-void ReadDay(std::string_view line, CGrilleJourT<std::uint16_t>& day) {
+bool ReadDay(std::string_view line, TextEncoding encoding, CGrilleJourT<std::uint16_t>& day, std::string_view& badCell) {
   CGrilleJour wide;
-  ReadDayLine(line, wide);
+  if (!ReadDayLine(line, encoding, NumberKind::Whole, wide, badCell)) return false;
   for (int s = 0; s < kSlots; ++s) day[s] = static_cast<std::uint16_t>(wide[s] & 0xFFFFu);
+  return true;
 }
 
 PeriodRead NoLine(const CLineReader& in) { return in.TooLong() ? PeriodRead::LineTooLong : PeriodRead::EndOfFile; }
@@ -20,7 +24,7 @@ PeriodRead NoLine(const CLineReader& in) { return in.TooLong() ? PeriodRead::Lin
 }  // namespace
 
 template <class TValue>
-PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>& week) {
+PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>& week, std::string& badCell) {
   std::string_view line;
   do {
     if (!in.ReadLine(line)) return NoLine(in);
@@ -31,16 +35,21 @@ PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>
   for (auto& day : week) {
     if (!in.ReadLine(line)) return NoLine(in);
     if (!in.LineEnded() && !HoldsWholeDay(line)) return PeriodRead::EndOfFile;
-    ReadDay(line, day);
+    std::string_view cell;
+    if (!ReadDay(line, in.Encoding(), day, cell)) {
+      badCell.assign(cell);
+      return PeriodRead::BadNumber;
+    }
   }
   return PeriodRead::Ok;
 }
 
-template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::uint32_t>&);
-template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::uint16_t>&);
+template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::uint32_t>&, std::string&);
+template PeriodRead ReadPeriodWeek(CLineReader&, COleDateTime&, CSemaine<std::uint16_t>&, std::string&);
 
-const char* PeriodReadMessage(PeriodRead result) {
+CString PeriodReadMessage(PeriodRead result, const CLineReader& in, const std::string& badCell) {
   switch (result) {
+    case PeriodRead::BadNumber: return NotANumberMessage(in, badCell);
     case PeriodRead::BadDate: return import_msg::kBadDate;
     case PeriodRead::LineTooLong: return import_msg::kLineTooLong;
     case PeriodRead::Ok:
@@ -51,4 +60,8 @@ const char* PeriodReadMessage(PeriodRead result) {
 
 const char* MissingLineMessage(const CLineReader& in) {
   return in.TooLong() ? import_msg::kLineTooLong : import_msg::kEndOfFile;
+}
+
+CString NotANumberMessage(const CLineReader& in, std::string_view cell) {
+  return import_msg::NotANumber(in.LineNumber(), in.Text(cell));
 }

@@ -37,6 +37,16 @@ TransferStep CTariffTransferReader::StopAfterShownError() {
 
 TransferStep CTariffTransferReader::FailMissingLine() { return Fail(MissingLineMessage(m_in)); }
 
+bool CTariffTransferReader::ReadNumber(std::string_view line, NumberKind kind, std::int32_t& value) {
+  const std::optional<std::int32_t> read = ReadWholeCell(line, m_in.Encoding(), kind);
+  if (!read) {
+    Fail(NotANumberMessage(m_in, line));
+    return false;
+  }
+  value = *read;
+  return true;
+}
+
 TransferStep CTariffTransferReader::Next(CTarif& period) {
   switch (m_state) {
     case State::Start: {
@@ -44,7 +54,7 @@ TransferStep CTariffTransferReader::Next(CTarif& period) {
       if (m_layout == Layout::OneBlock) return ReadBlockHeader(period);
       std::string_view line;
       if (!m_in.ReadLine(line)) return FailMissingLine();
-      m_blocks = AtoiText(line);
+      if (!ReadNumber(line, NumberKind::Whole, m_blocks)) return TransferStep::Failed;
       return Next(period);
     }
     case State::Header:
@@ -74,14 +84,14 @@ TransferStep CTariffTransferReader::ReadBlockHeader(CTarif& period) {
   do {
     if (!m_in.ReadLine(line)) return FailMissingLine();
   } while (skipEmptyLines && line.empty());
-  m_nrStation = AtoiText(line);
+  if (!ReadNumber(line, NumberKind::Whole, m_nrStation)) return TransferStep::Failed;
   switch (m_known.FindStation(m_nrStation)) {
     case Lookup::LoadFailed: return StopAfterShownError();
     case Lookup::Missing: return Fail(import_msg::kBadStation);
     case Lookup::Found: break;
   }
   if (!m_in.ReadLine(line)) return FailMissingLine();
-  m_nrVille = AtoiText(line);
+  if (!ReadNumber(line, NumberKind::Whole, m_nrVille)) return TransferStep::Failed;
   switch (m_known.FindVille(m_nrVille)) {
     case Lookup::LoadFailed: return StopAfterShownError();
     case Lookup::Missing:
@@ -89,7 +99,7 @@ TransferStep CTariffTransferReader::ReadBlockHeader(CTarif& period) {
     case Lookup::Found: break;
   }
   if (!m_in.ReadLine(line)) return FailMissingLine();
-  m_periods = AtoiText(line);
+  if (!ReadNumber(line, NumberKind::Whole, m_periods)) return TransferStep::Failed;
   m_period = 0;
   // What a block's periods bring of their own is the day the block is read.
   m_readOn = Today();
@@ -104,8 +114,9 @@ TransferStep CTariffTransferReader::ReadBlockHeader(CTarif& period) {
 }
 
 TransferStep CTariffTransferReader::ReadPeriod(CTarif& period) {
-  const PeriodRead read = ReadPeriodWeek(m_in, period.DateDebut, period.Grille);
-  if (read != PeriodRead::Ok) return Fail(PeriodReadMessage(read));
+  std::string badCell;
+  const PeriodRead read = ReadPeriodWeek(m_in, period.DateDebut, period.Grille, badCell);
+  if (read != PeriodRead::Ok) return Fail(PeriodReadMessage(read, m_in, badCell));
   period.NrStation = m_nrStation;
   period.NrVille = m_nrVille;
   period.DateFin = m_readOn;
@@ -113,7 +124,12 @@ TransferStep CTariffTransferReader::ReadPeriod(CTarif& period) {
   const bool lastPeriod = ++m_period == m_periods;
   std::string_view line;
   if (m_in.ReadLine(line)) {
-    if (!line.empty()) period.FraisAntenne = AtoiText(line);
+    // A fee is a price: never negative. It is kept by the 16-bit rule.
+    std::int32_t fee = 0;
+    if (!line.empty()) {
+      if (!ReadNumber(line, NumberKind::Unsigned, fee)) return TransferStep::Failed;
+      period.FraisAntenne = fee;
+    }
   } else if (!lastPeriod || m_in.TooLong()) {
     return FailMissingLine();
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "import/CellNumbers.h"
 #include "import/KnownNumbers.h"
 #include "model/Tarif.h"
 #include "platform/CString.h"
@@ -55,6 +56,9 @@ class CTariffTransferReader {
   TransferStep ReadPeriod(CTarif& period);
   TransferStep Fail(const CString& message);
   TransferStep FailMissingLine();
+  // The number a whole line holds; false when it holds anything else, the
+  // reading then failed with the line's message.
+  bool ReadNumber(std::string_view line, NumberKind kind, std::int32_t& value);
   TransferStep StopAfterShownError();
 
   CLineReader& m_in;

@@ -1,16 +1,12 @@
 #include "import/TextLines.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,7 +20,24 @@ constexpr size_t kSmallestBlock = 1 << 12;
 }  // namespace
 
 bool CLineReader::Open(const CFilePath& path) {
-  m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!OpenDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC))) return false;
+  JudgeEncoding();
+  return true;
+}
+
+bool CLineReader::OpenAgain(const CLineReader& other) {
+  if (other.m_fd < 0) return false;
+  // A new description of the same open file, with its own offset: the name
+  // may lead to another file by now.
+  const std::string same = "/proc/self/fd/" + std::to_string(other.m_fd);
+  if (!OpenDescriptor(open(same.c_str(), O_RDONLY | O_CLOEXEC))) return false;
+  m_encoding = other.m_encoding;
+  m_judged = true;
+  return true;
+}
+
+bool CLineReader::OpenDescriptor(int fd) {
+  m_fd = fd;
   if (m_fd < 0) return false;
   struct stat info {};
   const bool known = fstat(m_fd, &info) == 0;
@@ -40,6 +53,39 @@ bool CLineReader::Open(const CFilePath& path) {
   const bool onDisk = known && S_ISREG(info.st_mode) && info.st_size >= 0;
   m_blockSize = onDisk ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestBlock, kLargestBlock) : kLargestBlock;
   return true;
+}
+
+// The whole file is checked before its first line is handed out: a
+// character beyond ASCII may come last, and the lines before it must be read
+// as it says. Only a file that can be read twice is: a pipe's first block
+// could be lost.
+void CLineReader::JudgeEncoding() {
+  struct stat info {};
+  if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  CUtf8Check check;
+  std::vector<char> block(std::min(m_blockSize, kLargestBlock));
+  for (off_t at = 0;;) {
+    ssize_t got = 0;
+    do {
+      got = pread(m_fd, block.data(), block.size(), at);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) break;
+    check.Add(std::string_view(block.data(), static_cast<size_t>(got)));
+    if (check.Broken()) break;  // Windows-1252 whatever follows
+    at += got;
+  }
+  m_encoding = check.Valid() && check.SawNonAscii() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+  m_judged = true;
+}
+
+CString CLineReader::Text(std::string_view bytes) const {
+  const CString text = m_encoding == TextEncoding::Utf8 ? CString::FromUtf8(bytes) : CString::FromAnsi(bytes);
+  // A control character (a NUL of a damaged file) would cut or garble the
+  // message: it shows as '?', like a character the code page lacks.
+  std::string shown = text.Ansi();
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+  return CString::FromAnsi(shown);
 }
 
 bool CLineReader::Fill() {
@@ -74,8 +120,28 @@ bool CLineReader::StopTooLong() {
   return false;
 }
 
+// A byte-order mark is no part of the first line: a spreadsheet saving UTF-8
+// puts one before "Tarifs Ondavera" or a station number.
+void CLineReader::SkipByteOrderMark() {
+  while (m_end - m_next < kUtf8ByteOrderMark.size() && Fill()) {
+  }
+  if (std::string_view(m_buffer.data() + m_next, m_end - m_next).substr(0, kUtf8ByteOrderMark.size()) != kUtf8ByteOrderMark)
+    return;
+  m_next += kUtf8ByteOrderMark.size();
+  // A file read through at its opening is what its bytes are, mark or not;
+  // a pipe has only the mark to say it.
+  if (!m_judged) m_encoding = TextEncoding::Utf8;
+}
+
 bool CLineReader::ReadLine(std::string_view& line) {
   if (m_fd < 0 || m_tooLong) return false;
+  if (m_lineNumber == 0) SkipByteOrderMark();
+  if (!NextLine(line)) return false;
+  ++m_lineNumber;
+  return true;
+}
+
+bool CLineReader::NextLine(std::string_view& line) {
   size_t searched = m_next;  // where the search for the line end goes on after a Fill
   for (;;) {
     const char* begin = m_buffer.data() + m_next;
@@ -106,66 +172,36 @@ bool CLineReader::ReadLine(std::string_view& line) {
   return true;
 }
 
-namespace {
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-}  // namespace
-
-std::int32_t AtoiText(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{INT32_MAX} + 1) value = std::int64_t{INT32_MAX} + 1;  // saturate, keep reading digits
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
-}
-
-float AtofText(std::string_view text) {
-  // strtod follows LC_NUMERIC, which the Qt application sets from the user's
-  // settings (a decimal comma in French): read with a fixed C locale instead.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string copy(text);  // strtod needs the terminating NUL
-  const double value = strtod_l(copy.c_str(), nullptr, cLocale);
-  if (std::isnan(value)) return std::nanf("");
-  if (value > FLT_MAX) return INFINITY;
-  if (value < -FLT_MAX) return -INFINITY;
-  return static_cast<float>(value);
-}
-
-std::string CommasToPeriods(std::string_view text) {
-  std::string copy(text);
-  for (char& c : copy)
-    if (c == ',') c = '.';
-  return copy;
-}
-
-void ReadDayLine(std::string_view line, CGrilleJour& day) {
+bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
+                 std::string_view& badCell) {
   const char* at = line.data();
   const char* const end = at + line.size();
   int slot = 0;
-  for (; slot < kSlots; ++slot) {
-    constexpr std::ptrdiff_t kSafeDigits = 9;  // no int32 overflow, no saturation to mind
+  while (!line.empty() && slot < kSlots) {
+    constexpr std::ptrdiff_t kSafeDigits = 9;  // no int32 overflow to mind
     const char* const stop = end - at > kSafeDigits ? at + kSafeDigits : end;
     const char* digit = at;
     std::uint32_t value = 0;
     for (unsigned d; digit < stop && (d = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) value = value * 10 + d;
-    if (digit > at && (digit == end || *digit == '\t')) {
-      day[slot] = value;
-      if (digit == end) break;
-      at = digit + 1;
-      continue;
-    }
     const std::string_view rest(at, static_cast<size_t>(end - at));
-    day[slot] = static_cast<std::uint32_t>(AtoiText(rest));  // the integer's bit pattern
-    const size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) break;
+    const bool plain = digit > at && (digit == end || *digit == '\t');
+    const size_t tab = plain ? static_cast<size_t>(digit - at) : rest.find('\t');
+    if (plain) {
+      day[slot++] = value;
+    } else {
+      const std::string_view cell = rest.substr(0, tab);
+      const std::optional<std::int32_t> read = ReadWholeCell(cell, encoding, kind);
+      if (!read) {
+        badCell = cell;
+        return false;
+      }
+      day[slot++] = static_cast<std::uint32_t>(*read);  // the integer's bit pattern
+    }
+    if (tab >= rest.size()) break;
     at += tab + 1;
   }
-  for (++slot; slot < kSlots; ++slot) day[slot] = 0;
+  for (; slot < kSlots; ++slot) day[slot] = 0;
+  return true;
 }
 
 bool HoldsWholeDay(std::string_view line) {

@@ -1,6 +1,6 @@
 #pragma once
-// Reading the imported text files: line by line, and numbers the way the C
-// library's atoi and atof read them, but never beyond the text they are given.
+// Reading the imported text files line by line, and the day lines of the
+// transfer files, never beyond the text they are given.
 //
 // The files our users receive end their lines with CR LF; a bare LF also
 // ends a line, and a last line without an end is still a line. The line end
@@ -16,8 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "import/CellNumbers.h"
+#include "import/TextEncoding.h"
 #include "model/GrilleJour.h"
 #include "platform/CFilePath.h"
+#include "platform/CString.h"
 
 class CLineReader {
  public:
@@ -29,7 +32,13 @@ class CLineReader {
   CLineReader& operator=(const CLineReader&) = delete;
 
   // Opens the file of that name; false when it cannot be opened or is a folder.
+  // A file on disk is first read through once for its encoding (memory stays
+  // that of one block); a pipe, which cannot be, is UTF-8 only when it
+  // begins with the byte-order mark.
   bool Open(const CFilePath& path);
+  // The file another reader has open, from its start, whatever its name
+  // holds by now: a file written anew meanwhile is another file.
+  bool OpenAgain(const CLineReader& other);
   // The next line, valid until the next call. False at the end of the file,
   // and from a line longer than the limit on (TooLong() then tells).
   bool ReadLine(std::string_view& line);
@@ -38,11 +47,22 @@ class CLineReader {
   bool LineEnded() const { return m_lineEnded; }
   // Whether reading stopped at a line longer than the limit.
   bool TooLong() const { return m_tooLong; }
+  // The number of the line last read, from 1, as a text editor shows it.
+  int LineNumber() const { return m_lineNumber; }
+  // How the file's bytes are characters. A byte-order mark at its start is
+  // no part of its first line.
+  TextEncoding Encoding() const { return m_encoding; }
+  // Bytes of the file as text for a message, control characters as '?'.
+  CString Text(std::string_view bytes) const;
 
  private:
   // Reads more of the file behind the unread part; false at its end.
   bool Fill();
   bool StopTooLong();
+  bool OpenDescriptor(int fd);
+  void JudgeEncoding();
+  void SkipByteOrderMark();
+  bool NextLine(std::string_view& line);
 
   // The file is read in large blocks and lines are handed out where they
   // lie: a global transfer file is tens of megabytes of short lines. A small
@@ -57,27 +77,21 @@ class CLineReader {
   std::vector<char> m_buffer;
   size_t m_next = 0;  // start of the unread part of m_buffer
   size_t m_end = 0;   // end of the data in m_buffer
+  int m_lineNumber = 0;
+  TextEncoding m_encoding = TextEncoding::Windows1252;
+  bool m_judged = false;  // the encoding comes from reading the whole file
 };
 
-// atoi: leading white space skipped, an optional sign, then digits up to the
-// first other character; 0 without digits. A value beyond 32 bits saturates at
-// INT32_MIN / INT32_MAX instead of being undefined.
-std::int32_t AtoiText(std::string_view text);
-
-// atof in the C locale (whatever the user's regional settings), as a
-// single-precision coefficient; 0 when the text starts with no number.
-float AtofText(std::string_view text);
-
-// The text with every comma made a period, so "1,25" and "1.25" read alike.
-std::string CommasToPeriods(std::string_view text);
-
-// The 48 values of a day line of a transfer file: each value starts at the
-// beginning of the line or after a tab and is read as AtoiText reads it (so an
-// empty cell reads the next value), kept as the integer's bit pattern; slots
-// without a value in the line are 0, values after the 48th are ignored.
+// The 48 values of a day line of a transfer file, cells separated by tabs,
+// each read as ReadWholeCell reads it (kind: Unsigned for prices) and kept as
+// the integer's bit pattern; slots without a value in the line are 0, cells
+// after the 48th are not read. False when one of the 48 cells holds no such
+// number, an empty one included: badCell then holds that cell. An empty line
+// holds no cell.
 // A global grid holds millions of values: the form every writer produces,
 // plain digits ended by a tab or the line's end, is read in one pass.
-void ReadDayLine(std::string_view line, CGrilleJour& day);
+bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
+                 std::string_view& badCell);
 
 // Whether a day line holds its 48 values: 47 tabs and something after the
 // last. A line cut right after a tab, or earlier, does not.

@@ -41,7 +41,7 @@ TEST_F(TransferFileTest, FeesAreStoredInSixteenBits) {
   struct Case {
     const char* line;
     const char* stored;
-  } cases[] = {{"", "335"}, {"0", "0"}, {"32767", "32767"}, {"40000", "-25536"}, {"70000", "4464"}, {" -5x", "-5"}};
+  } cases[] = {{"", "335"}, {"0", "0"}, {"32767", "32767"}, {"40000", "-25536"}, {"70000", "4464"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     db.Exec("DELETE FROM Tarifs");
@@ -50,8 +50,9 @@ TEST_F(TransferFileTest, FeesAreStoredInSixteenBits) {
   }
 }
 
-// Day lines that do not hold exactly 48 tab-separated values are read by
-// atoi from where each value starts, never beyond the line's end.
+// Day lines that do not hold exactly 48 tab-separated values are read cell
+// by cell, never beyond the line's end (cells that are no price are refused:
+// SpreadsheetSpellingTest).
 TEST_F(TransferFileTest, DayLinesAreReadWithinTheLine) {
   struct Case {
     std::string line;
@@ -60,9 +61,6 @@ TEST_F(TransferFileTest, DayLinesAreReadWithinTheLine) {
       {"1\t2\t3", 1, 2, 3, 0},                            // short: the rest is 0
       {DayLine(10) + "\t99\t98", 10, 11, 12, 57},         // values after the 48th ignored
       {"", 0, 0, 0, 0},                                   // empty line: all 0
-      {" 7x\t-1\t", 7, 4294967295, 0, 0},                 // blanks, trailing text, negative bit pattern
-      {"5\t\t8", 5, 8, 8, 0},                             // atoi skips the tab: an empty cell reads the next
-      {"99999999999\t1", 2147483647, 1, 0, 0},            // beyond 32 bits saturates
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -124,7 +124,7 @@ TEST_F(ImportToolTest, BadInputEndsWithAClearMessage) {
       {"a NUL byte before a date", "tarifs", "nul.txt", "1\n1\n2\n" + period + std::string(1, '\0') + tarif.substr(tarif.find("01/10")), 1,
        "Date invalide, import abandonné!\nError de chargement du fichier nul.txt\n" + tarifsEnd, 1, 0},
       {"NUL bytes in a GRP file's station line", "grps", "nul.txt", std::string(3, '\0') + "1\n" + grp.substr(2), 1,
-       "Numero de la station invalide, import abandonné!\nError de chargement du fichier nul.txt\n" + grpsEnd, 0, 0},
+       "Valeur incorrecte ligne 1, import abandonné! / ???1\nError de chargement du fichier nul.txt\n" + grpsEnd, 0, 0},
       {"a folder", "tarifs", "dossier", "", 1,
        "Ouverture du fichier impossible!\nError de chargement du fichier dossier\n" + tarifsEnd, 0, 0},
       {"a folder as a GRP file", "grps", "dossier", "", 1,

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "import/CellNumbers.h"
 #include "import/TextLines.h"
 #include "tests/import/ImportFixture.h"
 
@@ -221,19 +224,85 @@ TEST_F(TextLinesTest, AFileThatGrowsIsReadToItsEndAsItIsThen) {
   }
 }
 
-// The rule ReadDayLine keeps, as plainly as it can be written.
-void ReadDayLineByTheRule(std::string_view line, CGrilleJour& day) {
-  size_t start = 0;
-  for (int slot = 0; slot < kSlots; ++slot) day[slot] = 0;
-  for (int slot = 0; slot < kSlots; ++slot) {
-    day[slot] = static_cast<std::uint32_t>(AtoiText(line.substr(start)));
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
+// A file is UTF-8 when all of it is, beyond ASCII somewhere; otherwise
+// Windows-1252. A byte-order mark is no part of the first line.
+TEST_F(TextLinesTest, AFileIsReadAsUtf8OnlyWhenAllOfItIs) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string far = std::string(300000, 'a') + "\n";  // beyond the first block read
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string firstLine;
+    TextEncoding encoding;
+  } cases[] = {
+      {"ASCII", "abc\n", "abc", TextEncoding::Windows1252},
+      {"a mark, then ASCII", bom + "1\r\n2", "1", TextEncoding::Utf8},
+      {"a mark alone", bom, "", TextEncoding::Utf8},
+      {"UTF-8", "Besan\xC3\xA7on\n", "Besan\xC3\xA7on", TextEncoding::Utf8},
+      {"UTF-8 far into the file", far + "\xE2\x80\xAF", far.substr(0, far.size() - 1), TextEncoding::Utf8},
+      {"Windows-1252", "Besan\xE7on\n", "Besan\xE7on", TextEncoding::Windows1252},
+      {"Windows-1252 after UTF-8", "\xC3\xA7\n" + far + "\xE7", "\xC3\xA7", TextEncoding::Windows1252},
+      {"a mark before Windows-1252", bom + "\xE7\n", "\xE7", TextEncoding::Windows1252},
+      {"a character cut by the end", "a\xC3", "a\xC3", TextEncoding::Windows1252},
+      {"an overlong form", "\xC0\xAF", "\xC0\xAF", TextEncoding::Windows1252},
+      {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80", TextEncoding::Windows1252},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80", TextEncoding::Windows1252},
+      {"a mark in the middle", "a\n" + bom + "b", "a", TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLineReader in;
+    ASSERT_TRUE(in.Open(WriteFile("lignes.txt", c.content)));
+    std::string_view line;
+    EXPECT_EQ(in.ReadLine(line), !c.firstLine.empty() || c.content != bom);
+    EXPECT_EQ(std::string(line), c.firstLine);
+    EXPECT_EQ(in.Encoding(), c.encoding);
   }
 }
 
-TEST(ReadDayLine, ReadsEveryLineAsAtoiFromEachTab) {
+TEST_F(TextLinesTest, LinesAreNumberedAsAnEditorShowsThem) {
+  CLineReader in;
+  ASSERT_TRUE(in.Open(WriteFile("lignes.txt", "\xEF\xBB\xBF" "a\r\n\nc")));
+  std::string_view line;
+  std::vector<int> numbers;
+  while (in.ReadLine(line)) numbers.push_back(in.LineNumber());
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+}
+
+// Reading a file again is reading the file that is open, not whatever its
+// name leads to by then.
+TEST_F(TextLinesTest, AFileOpenedAgainIsTheOneOpenNotItsNamesNewFile) {
+  const CFilePath path = WriteFile("lignes.txt", "ancien\n");
+  CLineReader first;
+  ASSERT_TRUE(first.Open(path));
+  const CFilePath other = WriteFile("nouveau.txt", "nouveau\n");
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+  CLineReader again;
+  ASSERT_TRUE(again.OpenAgain(first));
+  std::string_view line;
+  ASSERT_TRUE(again.ReadLine(line));
+  EXPECT_EQ(line, "ancien");
+}
+
+// The rule ReadDayLine keeps, as plainly as it can be written: the cells
+// between tabs, the first 48 each read by ReadWholeCell.
+bool ReadDayLineByTheRule(std::string_view line, NumberKind kind, CGrilleJour& day) {
+  for (int slot = 0; slot < kSlots; ++slot) day[slot] = 0;
+  if (line.empty()) return true;
+  size_t start = 0;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const size_t tab = line.find('\t', start);
+    const std::optional<std::int32_t> value =
+        ReadWholeCell(line.substr(start, tab == std::string_view::npos ? tab : tab - start), TextEncoding::Windows1252, kind);
+    if (!value) return false;
+    day[slot] = static_cast<std::uint32_t>(*value);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return true;
+}
+
+TEST(ReadDayLine, ReadsEveryCellBetweenTabsAsACellNumber) {
   std::vector<std::string> lines = {
       "",
       DayLine(0),
@@ -241,27 +310,40 @@ TEST(ReadDayLine, ReadsEveryLineAsAtoiFromEachTab) {
       DayLine(999999999),                              // nine and ten digits
       "12\t" + std::string(7, '9') + "\t" + std::string(8, '9') + "\t1",
       "1234567\t12345678\t123456789\t1234567890\t99999999999",
-      "1\t\t\t2",                                      // empty cells read the next value
+      "1\t\t\t2",                                      // empty cells
       " 7x\t-1\t+5\t 3\t\t-0\t00000012\t0000000000001",  // blanks, signs, leading zeros
       "12a45678\t9\t1:\t2/\t3\x7f\t4\xb0\t5\t",        // other bytes right after the digits
       "\t\t\t\t\t\t\t\t",
+      "1 200\t\"7\"\t 3 \t1\xa0" "000\t2147483647\t2147483648",  // a spreadsheet's spellings, the 32-bit limit
+      DayLine(0) + "\tx\t-1",                          // cells after the 48th are not read
   };
   std::mt19937 random(2001);
-  const std::string alphabet = "0123456789012345678901234567890123456789\t\t\t\t\t\t  -+x\r\x80\xff";
+  const std::string alphabet = "0123456789012345678901234567890123456789\t\t\t\t\t\t  -+x\r\"\x80\xa0\xff";
   for (int i = 0; i < 3000; ++i) {
     std::string line(random() % 400, ' ');
     for (char& c : line) c = alphabet[random() % alphabet.size()];
     lines.push_back(line);
   }
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    CGrilleJour read, expected;
-    read[47] = 12345;  // stale values must not survive
-    ReadDayLine(line, read);
-    ReadDayLineByTheRule(line, expected);
-    ASSERT_EQ(std::vector<std::uint32_t>(read.data(), read.data() + kSlots),
-              std::vector<std::uint32_t>(expected.data(), expected.data() + kSlots));
+  int refused = 0;
+  for (const NumberKind kind : {NumberKind::Unsigned, NumberKind::Whole}) {
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      CGrilleJour read, expected;
+      read[47] = 12345;  // stale values must not survive
+      std::string_view badCell;
+      const bool ok = ReadDayLine(line, TextEncoding::Windows1252, kind, read, badCell);
+      ASSERT_EQ(ok, ReadDayLineByTheRule(line, kind, expected));
+      if (!ok) {
+        ++refused;
+        EXPECT_FALSE(ReadWholeCell(badCell, TextEncoding::Windows1252, kind).has_value());
+        continue;
+      }
+      ASSERT_EQ(std::vector<std::uint32_t>(read.data(), read.data() + kSlots),
+                std::vector<std::uint32_t>(expected.data(), expected.data() + kSlots));
+    }
   }
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, 2 * static_cast<int>(lines.size()));
 }
 
 TEST(HoldsWholeDay, NeedsFortySevenTabsAndAValueAfterThem) {

@@ -1,0 +1,39 @@
+#include "import/ReplacedFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+CReplacedFile::~CReplacedFile() {
+  if (m_file) std::fclose(m_file);
+  if (!m_temporary.empty()) unlink(m_temporary.c_str());
+}
+
+std::FILE* CReplacedFile::Open() {
+  // Beside the final name, so that the rename stays within one file system.
+  std::string name = m_path.Native() + ".XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  m_temporary = name;
+  // mkstemp gives the owner alone access; the file gets the rights a newly
+  // created one would (the user's umask, read back at once).
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+  m_file = fdopen(fd, "wb");
+  if (!m_file) close(fd);
+  return m_file;
+}
+
+bool CReplacedFile::Commit() {
+  if (!m_file) return false;
+  // Every byte on disk before the name leads to it: after a crash the name
+  // gives the old file or the new one whole.
+  bool written = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+  written = std::fclose(m_file) == 0 && written;
+  m_file = nullptr;
+  if (!written || rename(m_temporary.c_str(), m_path.c_str()) != 0) return false;
+  m_temporary.clear();
+  return true;
+}

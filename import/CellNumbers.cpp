@@ -86,6 +86,16 @@ std::optional<std::int32_t> ReadWholeCell(std::string_view cell, TextEncoding en
   return value;
 }
 
+std::optional<std::uint32_t> ReadPriceCell(std::string_view cell, TextEncoding encoding) {
+  const std::optional<std::string> text = CellNumberText(cell, encoding, NumberKind::Unsigned);
+  if (!text) return std::nullopt;
+  std::uint32_t value = 0;
+  const char* const end = text->data() + text->size();
+  const auto [at, error] = std::from_chars(text->data(), end, value);
+  if (error != std::errc() || at != end) return std::nullopt;  // beyond 32 bits
+  return value;
+}
+
 std::optional<float> ReadCoefficientCell(std::string_view cell, TextEncoding encoding) {
   const std::optional<std::string> text = CellNumberText(cell, encoding, NumberKind::Decimal);
   if (!text) return std::nullopt;

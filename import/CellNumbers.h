@@ -32,6 +32,10 @@ std::optional<std::string> CellNumberText(std::string_view cell, TextEncoding en
 // An integer cell (Whole or Unsigned) in 32-bit range; nothing otherwise.
 std::optional<std::int32_t> ReadWholeCell(std::string_view cell, TextEncoding encoding, NumberKind kind);
 
+// A price cell of a tariff grid: unsigned, within the 32 bits a grid stores
+// (0 to 4294967295, what an export writes back out); nothing otherwise.
+std::optional<std::uint32_t> ReadPriceCell(std::string_view cell, TextEncoding encoding);
+
 // A coefficient cell, as a single-precision value: "1,25" and "1.25" alike.
 std::optional<float> ReadCoefficientCell(std::string_view cell, TextEncoding encoding);
 

@@ -172,6 +172,15 @@ bool CLineReader::NextLine(std::string_view& line) {
   return true;
 }
 
+namespace {
+
+std::optional<std::uint32_t> AsBits(std::optional<std::int32_t> value) {
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);  // the integer's bit pattern
+}
+
+}  // namespace
+
 bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
                  std::string_view& badCell) {
   const char* at = line.data();
@@ -190,12 +199,15 @@ bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, 
       day[slot++] = value;
     } else {
       const std::string_view cell = rest.substr(0, tab);
-      const std::optional<std::int32_t> read = ReadWholeCell(cell, encoding, kind);
+      // A price says its stored value whole; a GRP value is an integer whose
+      // bit pattern the 16-bit rule cuts.
+      const std::optional<std::uint32_t> read =
+          kind == NumberKind::Unsigned ? ReadPriceCell(cell, encoding) : AsBits(ReadWholeCell(cell, encoding, kind));
       if (!read) {
         badCell = cell;
         return false;
       }
-      day[slot++] = static_cast<std::uint32_t>(*read);  // the integer's bit pattern
+      day[slot++] = *read;
     }
     if (tab >= rest.size()) break;
     at += tab + 1;

@@ -66,7 +66,7 @@ TEST_F(ExportTest, TariffPeriodsComeBackIdenticalThroughTheImport) {
       Tarif(1, 2, COleDateTime(2025, 9, 1), 2500, 335), Tarif(1, 2, COleDateTime(2024, 1, 8), 100000, 0),
       Tarif(1, 2, COleDateTime(2026, 12, 31), 0, 40000),  // a fee beyond 16 signed bits, stored as such
       Tarif(2, 1, COleDateTime(2025, 3, 3), 700, 12)};
-  stored[1].Grille[6][47] = 2147483647u;  // the largest price a file can say
+  stored[1].Grille[6][47] = 4294967295u;  // the largest price a file can say
   {
     CTarifList list;
     for (const CTarif& t : stored) ASSERT_TRUE(list.Add(t));
@@ -81,7 +81,7 @@ TEST_F(ExportTest, TariffPeriodsComeBackIdenticalThroughTheImport) {
   EXPECT_EQ(Written(), (QStringList{"tarifs-S1-V2.txt", "tarifs-S2-V1.txt"}));
   const QByteArray text = Read(QStringLiteral("tarifs-S1-V2.txt"));
   EXPECT_TRUE(text.startsWith("1\n2\n3\n\n 8/ 1/2024\n100000\t100001\t")) << text.left(60).toStdString();
-  EXPECT_TRUE(text.contains("\t2147483647\n0\n 1/ 9/2025\n")) << "the first period's fee line, then the second";
+  EXPECT_TRUE(text.contains("\t4294967295\n0\n 1/ 9/2025\n")) << "the first period's fee line, then the second";
 
   db.Exec("DELETE FROM Tarifs");
   ASSERT_TRUE(ImportTariffFiles(WrittenPaths()));

@@ -77,6 +77,11 @@ TEST(CellNumber, WholeNumbersAreReadWithin32BitsAndCoefficientsInSinglePrecision
   EXPECT_EQ(ReadWholeCell("-2147483648", kAnsi, kWhole), -2147483647 - 1);
   EXPECT_EQ(ReadWholeCell("-2147483649", kAnsi, kWhole), std::nullopt);
   EXPECT_EQ(ReadWholeCell("1,5", kAnsi, kWhole), std::nullopt);
+  // A grid's price: every value its 32 unsigned bits can hold, and no more.
+  EXPECT_EQ(ReadPriceCell("4 294 967 295", kAnsi), 4294967295u);
+  EXPECT_EQ(ReadPriceCell("\"100000\"", kAnsi), 100000u);
+  EXPECT_EQ(ReadPriceCell("4294967296", kAnsi), std::nullopt);
+  EXPECT_EQ(ReadPriceCell("-1", kAnsi), std::nullopt);
   EXPECT_EQ(ReadCoefficientCell("1,1", kAnsi), 1.1f);
   EXPECT_EQ(ReadCoefficientCell("\"1 000,5\"", kAnsi), 1000.5f);
   EXPECT_EQ(ReadCoefficientCell("1e40", kAnsi), std::nullopt);

@@ -284,18 +284,27 @@ TEST_F(TextLinesTest, AFileOpenedAgainIsTheOneOpenNotItsNamesNewFile) {
   EXPECT_EQ(line, "ancien");
 }
 
+// A cell as a day line reads it: a price whole within 32 unsigned bits, a
+// GRP value as a signed integer's bit pattern.
+std::optional<std::uint32_t> DayCell(std::string_view cell, NumberKind kind) {
+  if (kind == NumberKind::Unsigned) return ReadPriceCell(cell, TextEncoding::Windows1252);
+  const std::optional<std::int32_t> value = ReadWholeCell(cell, TextEncoding::Windows1252, kind);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
 // The rule ReadDayLine keeps, as plainly as it can be written: the cells
-// between tabs, the first 48 each read by ReadWholeCell.
+// between tabs, the first 48 each read by DayCell.
 bool ReadDayLineByTheRule(std::string_view line, NumberKind kind, CGrilleJour& day) {
   for (int slot = 0; slot < kSlots; ++slot) day[slot] = 0;
   if (line.empty()) return true;
   size_t start = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
     const size_t tab = line.find('\t', start);
-    const std::optional<std::int32_t> value =
-        ReadWholeCell(line.substr(start, tab == std::string_view::npos ? tab : tab - start), TextEncoding::Windows1252, kind);
+    const std::optional<std::uint32_t> value =
+        DayCell(line.substr(start, tab == std::string_view::npos ? tab : tab - start), kind);
     if (!value) return false;
-    day[slot] = static_cast<std::uint32_t>(*value);
+    day[slot] = *value;
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
@@ -314,7 +323,8 @@ TEST(ReadDayLine, ReadsEveryCellBetweenTabsAsACellNumber) {
       " 7x\t-1\t+5\t 3\t\t-0\t00000012\t0000000000001",  // blanks, signs, leading zeros
       "12a45678\t9\t1:\t2/\t3\x7f\t4\xb0\t5\t",        // other bytes right after the digits
       "\t\t\t\t\t\t\t\t",
-      "1 200\t\"7\"\t 3 \t1\xa0" "000\t2147483647\t2147483648",  // a spreadsheet's spellings, the 32-bit limit
+      "1 200\t\"7\"\t 3 \t1\xa0" "000\t2147483647\t2147483648",  // a spreadsheet's spellings, the 31-bit limit
+      "4294967295\t4 294 967 295\t4294967296",                     // the 32-bit limit
       DayLine(0) + "\tx\t-1",                          // cells after the 48th are not read
   };
   std::mt19937 random(2001);
@@ -335,7 +345,7 @@ TEST(ReadDayLine, ReadsEveryCellBetweenTabsAsACellNumber) {
       ASSERT_EQ(ok, ReadDayLineByTheRule(line, kind, expected));
       if (!ok) {
         ++refused;
-        EXPECT_FALSE(ReadWholeCell(badCell, TextEncoding::Windows1252, kind).has_value());
+        EXPECT_FALSE(DayCell(badCell, kind).has_value());
         continue;
       }
       ASSERT_EQ(std::vector<std::uint32_t>(read.data(), read.data() + kSlots),

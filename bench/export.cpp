@@ -27,7 +27,7 @@
 #include "platform/Message.h"
 #include "tests/support/RawDatabase.h"
 #include "tools/common/Communes.h"
-#include "tools/export/TransferExport.h"
+#include "import/TransferExport.h"
 
 namespace {
 

@@ -29,6 +29,8 @@ class CDlgGrps : public CPeriodEditor<CGrpList, std::uint16_t> {
   void LoadPeriodList() override { m_periods.Load(m_nrStation, m_nrVille, m_nrCible); }
   void StartNewPeriod(CGrp& edited, const COleDateTime& now) override;
   QStringList OwnKeyNames() const override { return {m_cibleChooser.CurrentName()}; }
+  std::int32_t OwnKeyNumber() const override { return m_nrCible; }
+  CTransferKind TransferKind() const override { return CTransferKind::Grps; }
 
   CCibleList m_cibles;
   std::int32_t m_nrCible = 0;

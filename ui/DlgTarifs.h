@@ -32,6 +32,8 @@ class CDlgTarifs : public CPeriodEditor<CTarifList, std::uint32_t> {
   void ShowOwnFields(const CTarif* source) override;
   void TakeOwnFields(CTarif& edited) override { edited.FraisAntenne = m_screenFee; }
   void EnableOwnFields(bool editing) override;
+  CTransferKind TransferKind() const override { return CTransferKind::Tarifs; }
+  void OwnCardFields(const CTarif& period, CRateCardPage& page) const override { page.fraisAntenne = period.FraisAntenne; }
 
   std::int32_t m_screenFee = 0;
   CShownValue<std::int32_t> m_shownFee;

@@ -42,6 +42,7 @@
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DatedListPager.h"
+#include "ui/GridOutput.h"
 #include "ui/KeyChooser.h"
 #include "ui/VanishedEntry.h"
 #include "ui/WeekGridScreen.h"
@@ -98,6 +99,12 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   virtual void EnableOwnFields(bool /*editing*/) {}
   // The names of the key's other parts (the target), for the overview's subtitle.
   virtual QStringList OwnKeyNames() const { return {}; }
+  // The key's part beyond station and city (the target), for its transfer file.
+  virtual std::int32_t OwnKeyNumber() const { return 0; }
+  // Which transfer files the periods go out as: tariffs (prices in euros) or GRP values.
+  virtual CTransferKind TransferKind() const = 0;
+  // The rate card's lines beyond the key and the start date (the fee).
+  virtual void OwnCardFields(const TRecord& /*period*/, CRateCardPage& /*page*/) const {}
 
   // A new choice in the drop-down of one part of the key makes its number
   // current and loads that key's periods, dropping an edit in progress once
@@ -284,6 +291,8 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_annuler->setEnabled(editing);
     m_overview->setEnabled(editing || onPeriod);
     m_weekTable->setEnabled(editing || onPeriod);
+    m_print->setEnabled(browsing && onPeriod);  // what is stored, never an edit in progress
+    m_exportPeriods->setEnabled(browsing && m_periods.GetSize() > 0);
   }
 
   void OnModifier() {
@@ -426,6 +435,12 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_weekTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     addAction(m_weekTable);  // its shortcut works anywhere in the editor
     connect(m_weekTable, &QAction::triggered, this, [this] { OnTableauSemaine(); });
+    m_print = new QAction(QStringLiteral("Imprimer la grille…"), this);
+    connect(m_print, &QAction::triggered, this, [this] { OnImprimerGrille(); });
+    m_exportPeriods = new QAction(QStringLiteral("Exporter les périodes…"), this);
+    connect(m_exportPeriods, &QAction::triggered, this, [this] {
+      if (!IsEditing()) ExportKeyPeriods(this, TransferKind(), m_nrStation, m_nrVille, OwnKeyNumber());
+    });
     // The day area is the frame around the grid, or the grid alone.
     for (const QGroupBox* frame : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
       if (frame->geometry().contains(m_grid.Area())) m_dayFrame = frame;
@@ -464,6 +479,9 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       menu = new QMenu(this);
       menu->addAction(m_overview);
       menu->addAction(m_weekTable);
+      menu->addSeparator();
+      menu->addAction(m_print);
+      menu->addAction(m_exportPeriods);
       if (m_overview->isEnabled()) menu->setActiveAction(m_overview);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -526,6 +544,22 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     table->open();
   }
 
+  // The rate card of the period on display, as stored.
+  void OnImprimerGrille() {
+    if (IsEditing() || m_current < 0) return;
+    const TRecord& period = m_periods[m_current];
+    CRateCardPage page;
+    page.station = m_stationChooser.CurrentName();
+    page.ville = m_villeChooser.CurrentName();
+    page.cible = OwnKeyNames().value(0);
+    page.debut = period.DateDebut;
+    for (int d = 0; d < kDays; ++d)
+      for (int s = 0; s < kSlots; ++s) page.values[d][s] = period.Grille[static_cast<size_t>(d)][s];
+    page.euros = TransferKind() == CTransferKind::Tarifs;
+    OwnCardFields(period, page);
+    PrintRateCard(this, page);
+  }
+
   // Screen values other than the slots (which the grid holds) and the
   // editor's own fields.
   COleDateTime m_screenDate;
@@ -536,6 +570,8 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   CKeyChooser m_stationChooser;
   QAction* m_overview = nullptr;
   QAction* m_weekTable = nullptr;
+  QAction* m_print = nullptr;
+  QAction* m_exportPeriods = nullptr;
   const QGroupBox* m_dayFrame = nullptr;
 
   // Controls other than the grid's, the pager's and the choosers', bound once.

@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -117,4 +119,27 @@ bool PaintRateCards(QPagedPaintDevice& device, const std::vector<CRateCardPage>&
     PaintPage(painter, area, pages[i], footer);
   }
   return painter.end();
+}
+
+namespace {
+
+bool AskForPrinter(QPrinter& printer, QWidget* parent) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QStringLiteral("Imprimer la grille"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+PrinterChooser& Chooser() {
+  static PrinterChooser chooser = AskForPrinter;
+  return chooser;
+}
+
+}  // namespace
+
+bool ChoosePrinter(QPrinter& printer, QWidget* parent) { return Chooser()(printer, parent); }
+
+PrinterChooser SetPrinterChooser(PrinterChooser chooser) {
+  PrinterChooser previous = std::move(Chooser());
+  Chooser() = chooser ? std::move(chooser) : PrinterChooser(AskForPrinter);
+  return previous;
 }

@@ -10,6 +10,7 @@
 // and the target named.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,11 @@
 #include "model/GrilleJour.h"
 #include "platform/COleDateTime.h"
 
+#include "platform/ScopedOverride.h"
+
 class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
 
 struct CRateCardPage {
   QString station;
@@ -39,3 +44,10 @@ bool PaintRateCards(QPagedPaintDevice& device, const std::vector<CRateCardPage>&
 // A value as the card shows it: "25,00" for 2500 hundredths of a euro, or the
 // GRP value itself.
 QString RateCardValue(std::uint32_t value, bool euros);
+
+// The print service of the editors: Qt's print dialog (which can also write a
+// PDF) sets up printer; false means cancelled. Tests replace the chooser.
+using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
+bool ChoosePrinter(QPrinter& printer, QWidget* parent);
+PrinterChooser SetPrinterChooser(PrinterChooser chooser);
+using ScopedPrinterChooser = CScopedOverride<PrinterChooser, &SetPrinterChooser>;

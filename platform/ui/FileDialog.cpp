@@ -87,3 +87,30 @@ FileChooser SetFileChooser(FileChooser chooser) {
   Chooser() = chooser ? std::move(chooser) : FileChooser(AskWithDialog);
   return previous;
 }
+
+namespace {
+
+QString AskWhereToSave(QWidget* parent, const QString& suggestedName) {
+  QFileDialog dialog(parent, QString(), QDir::currentPath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(suggestedName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+SaveFileChooser& SaveChooser() {
+  static SaveFileChooser chooser = AskWhereToSave;
+  return chooser;
+}
+
+}  // namespace
+
+QString ChooseFileToSave(QWidget* parent, const QString& suggestedName) { return SaveChooser()(parent, suggestedName); }
+
+SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser) {
+  SaveFileChooser previous = std::move(SaveChooser());
+  SaveChooser() = chooser ? std::move(chooser) : SaveFileChooser(AskWhereToSave);
+  return previous;
+}

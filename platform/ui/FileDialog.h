@@ -28,3 +28,11 @@ std::unique_ptr<QFileDialog> CreateOpenFilesDialog(QWidget* parent, const QStrin
 
 // Replaces the chooser for the lifetime of the guard.
 using ScopedFileChooser = CScopedOverride<FileChooser, &SetFileChooser>;
+
+// The save-file service of the exports: one file, suggested by name in the
+// current directory, an existing one replaced only once the user agreed.
+// Tests replace the chooser and hand it a path; an empty result means cancelled.
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggestedName)>;
+QString ChooseFileToSave(QWidget* parent, const QString& suggestedName);
+SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
+using ScopedSaveFileChooser = CScopedOverride<SaveFileChooser, &SetSaveFileChooser>;

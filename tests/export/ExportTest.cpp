@@ -12,8 +12,9 @@
 #include "import/ImportCommands.h"
 #include "model/Grp.h"
 #include "model/Tarif.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDatabase.h"
-#include "tools/export/TransferExport.h"
+#include "import/TransferExport.h"
 
 namespace {
 
@@ -233,13 +234,6 @@ TEST_F(ExportTest, TheProgramSaysWhatItDidAndExitsAccordingly) {
 }  // namespace
 
 namespace {
-
-QString PdfText(const QString& path) {
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) return {};
-  return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
 
 // The rate card of the period in force on the day asked, read back from the
 // PDF; and each refusal, which leaves no file.

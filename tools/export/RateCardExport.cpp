@@ -6,7 +6,7 @@
 #include "model/Station.h"
 #include "model/Tarif.h"
 #include "model/Ville.h"
-#include "tools/export/WholeFile.h"
+#include "import/WholeFile.h"
 #include "ui/RateCard.h"
 
 namespace {

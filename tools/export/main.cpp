@@ -23,7 +23,7 @@
 
 #include "tools/export/CsvExport.h"
 #include "tools/export/RateCardExport.h"
-#include "tools/export/TransferExport.h"
+#include "import/TransferExport.h"
 
 namespace {
 

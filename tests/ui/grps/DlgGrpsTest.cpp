@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <ostream>
 
+#include "tests/support/PdfText.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/ui/periods/PeriodEditorDriver.h"
 #include "ui/DlgGrps.h"
+#include "ui/RateCard.h"
 #include "ui/WeekOverview.h"
 
 namespace {
@@ -331,11 +335,41 @@ TEST_F(DlgGrpsTest, WithoutAPeriodTheOverviewIsDisabled) {
   QApplication::sendEvent(slot, &rightClick);
   QMenu* menu = PeriodEditorDriver::OpenMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 2);  // the overview and the week table
-  EXPECT_FALSE(menu->actions()[0]->isEnabled());
-  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  ASSERT_EQ(menu->actions().size(), 5);  // the overview, the week table, a separator, printing and exporting
+  for (const QAction* action : menu->actions()) EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
   QTest::keyClick(menu, Qt::Key_Return);
   EXPECT_EQ(ui.Overview(), nullptr);
+}
+
+// The GRP grid prints as the tariff grid does, its values as they are and
+// its target named.
+TEST_F(DlgGrpsTest, PrintsItsGridWithTheTarget) {
+  StoreGrp(MakeGrp(kEnsemble, COleDateTime(2024, 1, 8)));
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("grp.pdf"));
+  const ScopedPrinterChooser toPdf([&](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  GrpsDialogDriver ui;
+  ASSERT_TRUE(ui.TabTo(Ids::IDC_LUNDI));
+  ui.Press(Qt::Key_Menu);
+  QMenu* menu = PeriodEditorDriver::OpenMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* print = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("Imprimer la grille…")) print = action;
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(print->isEnabled());
+  menu->setActiveAction(print);
+  QTest::keyClick(menu, Qt::Key_Return);
+  const QString text = PdfText(pdf);
+  for (const QString& expected : {QStringLiteral("Grille des GRP"), QStringLiteral("Cible : Ensemble 13 ans et +"),
+                                  QStringLiteral("Début : 08/01/2024"), QString::number(GrpValue(6, 47))})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Frais")));
+  EXPECT_FALSE(text.contains(QStringLiteral(",00")));  // values, not euros
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ TEST(TarifsOverview, TheMenuKeyOnTheDaysShowsTheWeekOfThePeriodOnDisplay) {
   ui.Press(Qt::Key_Menu);
   QMenu* menu = PeriodEditorDriver::OpenMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 2);
-  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Aperçu de la semaine"));
-  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tableau de la semaine"));
+  QStringList entries;
+  for (const QAction* action : menu->actions()) entries << action->text();
+  EXPECT_EQ(entries, (QStringList{"Aperçu de la semaine", "Tableau de la semaine", "", "Imprimer la grille…",
+                                  "Exporter les périodes…"}));
   EXPECT_TRUE(menu->actions()[0]->isEnabled());
   QTest::keyClick(menu, Qt::Key_Return);  // the overview, first and active
 

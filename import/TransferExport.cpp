@@ -1,4 +1,4 @@
-#include "tools/export/TransferExport.h"
+#include "import/TransferExport.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "model/Connection.h"
 #include "model/Grp.h"
 #include "model/Tarif.h"
-#include "tools/export/WholeFile.h"
+#include "import/WholeFile.h"
 
 namespace {
 
@@ -85,6 +85,43 @@ std::string Block(const Key& key, const std::vector<typename TFiles::Record>& pe
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The periods of key from selection, into path; a key without any writes
+// nothing (deleted since its key was read). False, with the message in
+// outcome, when the file cannot be written.
+template <class TFiles>
+bool WriteKeyFile(typename TFiles::Binding& rs, const Key& key, const CExportSelection& selection, const QString& path,
+                  bool replace, std::vector<typename TFiles::Record>& periods, CExportOutcome& outcome) {
+  periods.clear();
+  const CString filter = TFiles::ListFilter(key);
+  for (bool found = !rs.IsEOF() && rs.FindFirst(filter); found; found = rs.FindNext(filter)) {
+    if (!FromDate(selection, rs.m_DateDebut)) continue;
+    periods.emplace_back().FromRecordset(rs);
+  }
+  if (periods.empty()) return true;
+  std::sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) { return a.DateDebut < b.DateDebut; });
+  QSaveFile file;
+  const std::string text = Block<TFiles>(key, periods);
+  if (!OpenWholeFile(file, path, replace, outcome.message)) return false;
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  if (!CommitWholeFile(file, outcome.message)) return false;
+  ++outcome.files;
+  outcome.periods += static_cast<std::int64_t>(periods.size());
+  return true;
+}
+
+template <class TFiles>
+CExportOutcome ExportKey(const Key& key, const QString& path) {
+  CExportOutcome outcome;
+  const bool read = RunOnTable<typename TFiles::Binding>(Access::Read, [&](typename TFiles::Binding& rs) {
+    std::vector<typename TFiles::Record> periods;
+    WriteKeyFile<TFiles>(rs, key, {}, path, /*replace=*/true, periods, outcome);
+  });
+  if (read && outcome.message.isEmpty() && outcome.files == 0)
+    outcome.message = QStringLiteral("Aucune période à exporter : rien n'a été écrit.");
+  outcome.ok = read && outcome.message.isEmpty();
+  return outcome;
+}
+
 template <class TFiles>
 CExportOutcome Export(const QString& folder, const CExportSelection& selection, bool replace,
                       const std::function<void(int)>& progress) {
@@ -123,22 +160,8 @@ CExportOutcome Export(const QString& folder, const CExportSelection& selection, 
   const bool read = RunOnTable<typename TFiles::Binding>(Access::Read, [&](typename TFiles::Binding& rs) {
     std::vector<typename TFiles::Record> periods;
     for (const Key& key : keys) {
-      periods.clear();
-      const CString filter = TFiles::ListFilter(key);
-      for (bool found = !rs.IsEOF() && rs.FindFirst(filter); found; found = rs.FindNext(filter)) {
-        if (!FromDate(selection, rs.m_DateDebut)) continue;
-        periods.emplace_back().FromRecordset(rs);
-      }
-      if (periods.empty()) continue;  // deleted since the keys were read
-      std::sort(periods.begin(), periods.end(),
-                [](const auto& a, const auto& b) { return a.DateDebut < b.DateDebut; });
-      QSaveFile file;
-      const std::string text = Block<TFiles>(key, periods);
-      if (!OpenWholeFile(file, out.filePath(TFiles::FileName(key)), replace, outcome.message)) return;
-      file.write(text.data(), static_cast<qint64>(text.size()));
-      if (!CommitWholeFile(file, outcome.message)) return;
-      ++outcome.files;
-      outcome.periods += static_cast<std::int64_t>(periods.size());
+      if (!WriteKeyFile<TFiles>(rs, key, selection, out.filePath(TFiles::FileName(key)), replace, periods, outcome))
+        return;
       if (progress) progress(static_cast<int>(100 * static_cast<std::int64_t>(outcome.files) / std::ssize(keys)));
     }
   });
@@ -155,4 +178,15 @@ CExportOutcome ExportTransferFiles(CTransferKind kind, const QString& folder, co
                                    bool replace, const std::function<void(int)>& progress) {
   return kind == CTransferKind::Tarifs ? Export<CTariffFiles>(folder, selection, replace, progress)
                                        : Export<CGrpFiles>(folder, selection, replace, progress);
+}
+
+CExportOutcome ExportKeyFile(CTransferKind kind, std::int32_t station, std::int32_t ville, std::int32_t cible,
+                             const QString& path) {
+  return kind == CTransferKind::Tarifs ? ExportKey<CTariffFiles>({station, ville, 0}, path)
+                                       : ExportKey<CGrpFiles>({station, ville, cible}, path);
+}
+
+QString TransferFileName(CTransferKind kind, std::int32_t station, std::int32_t ville, std::int32_t cible) {
+  return kind == CTransferKind::Tarifs ? CTariffFiles::FileName({station, ville, 0})
+                                       : CGrpFiles::FileName({station, ville, cible});
 }

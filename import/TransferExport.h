@@ -41,3 +41,11 @@ struct CExportOutcome {
 // receives the percentage of files written.
 CExportOutcome ExportTransferFiles(CTransferKind kind, const QString& folder, const CExportSelection& selection,
                                    bool replace, const std::function<void(int)>& progress = {});
+
+// The periods of one key (station, city and, for GRP values, target) into
+// path, replacing it: the editor's « Exporter les périodes… ».
+CExportOutcome ExportKeyFile(CTransferKind kind, std::int32_t station, std::int32_t ville, std::int32_t cible,
+                             const QString& path);
+
+// The name a key's file takes in a folder ("tarifs-S1-V75056.txt").
+QString TransferFileName(CTransferKind kind, std::int32_t station, std::int32_t ville, std::int32_t cible = 0);

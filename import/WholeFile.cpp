@@ -1,4 +1,4 @@
-#include "tools/export/WholeFile.h"
+#include "import/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

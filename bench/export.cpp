@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchReferences.h"
 #include "bench/BenchUtil.h"
 #include "db/Schema.h"
 #include "import/ImportCommands.h"
@@ -30,15 +31,6 @@
 #include "import/TransferExport.h"
 
 namespace {
-
-void FillReferences(const std::string& path, const std::vector<Commune>& communes) {
-  RawDatabase db(path);
-  db.Exec("BEGIN");
-  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3')");
-  RawStatement ins = db.Prepare("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)");
-  for (const Commune& c : communes) ins.Bind(1, c.name).Bind(2, c.code).Bind(3, c.population).Run();
-  db.Exec("COMMIT");
-}
 
 // One period per station and city, each grid different.
 void FillTarifs(const std::string& path, int villes) {

@@ -76,24 +76,28 @@ std::optional<std::string> CellNumberText(std::string_view cell, TextEncoding en
   return number;
 }
 
-std::optional<std::int32_t> ReadWholeCell(std::string_view cell, TextEncoding encoding, NumberKind kind) {
+namespace {
+
+// The integer a cell says, when it fits TInteger whole.
+template <class TInteger>
+std::optional<TInteger> ReadInteger(std::string_view cell, TextEncoding encoding, NumberKind kind) {
   const std::optional<std::string> text = CellNumberText(cell, encoding, kind);
   if (!text) return std::nullopt;
-  std::int32_t value = 0;
+  TInteger value = 0;
   const char* const end = text->data() + text->size();
   const auto [at, error] = std::from_chars(text->data(), end, value);
   if (error != std::errc() || at != end) return std::nullopt;  // beyond 32 bits
   return value;
 }
 
+}  // namespace
+
+std::optional<std::int32_t> ReadWholeCell(std::string_view cell, TextEncoding encoding, NumberKind kind) {
+  return ReadInteger<std::int32_t>(cell, encoding, kind);
+}
+
 std::optional<std::uint32_t> ReadPriceCell(std::string_view cell, TextEncoding encoding) {
-  const std::optional<std::string> text = CellNumberText(cell, encoding, NumberKind::Unsigned);
-  if (!text) return std::nullopt;
-  std::uint32_t value = 0;
-  const char* const end = text->data() + text->size();
-  const auto [at, error] = std::from_chars(text->data(), end, value);
-  if (error != std::errc() || at != end) return std::nullopt;  // beyond 32 bits
-  return value;
+  return ReadInteger<std::uint32_t>(cell, encoding, NumberKind::Unsigned);
 }
 
 std::optional<float> ReadCoefficientCell(std::string_view cell, TextEncoding encoding) {

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/BenchServer.h"
+#include "bench/BenchReferences.h"
 #include "bench/BenchUtil.h"
 #include "tools/common/Communes.h"
 #include "model/Connection.h"
@@ -35,16 +36,6 @@ namespace {
 
 constexpr int kDates = 365;
 constexpr int kPeriods = 6;
-
-// Stations 1, 2, 3 and the communes as cities 1..n.
-void FillReferences(const std::string& path, const std::vector<Commune>& communes) {
-  RawDatabase db(path);
-  db.Exec("BEGIN");
-  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3')");
-  RawStatement ins = db.Prepare("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES (?1, ?2, ?3)");
-  for (const Commune& c : communes) ins.Bind(1, c.name).Bind(2, c.code).Bind(3, c.population).Run();
-  db.Exec("COMMIT");
-}
 
 void FillReferencesOnServer(const std::string& conninfo, const std::vector<Commune>& communes) {
   RawServer db(conninfo);

@@ -5,7 +5,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +93,7 @@ const char* KindName(ColumnKind kind) {
   return "?";
 }
 
-// One table of the file, its columns bound in the order of its layout.
+// One table of the file, its columns found in the order of its layout.
 class JetTableReader {
  public:
   JetTableReader(MdbHandle* mdb, const JetPages& pages, const TableLayout& layout, const std::string& path)

@@ -45,4 +45,6 @@ void CreateDatabase(const CDatabaseName& name) { CDbConnection::CreateDatabase(n
 
 void CreateDatabaseFile(const std::string& path) { CreateDatabase(CDatabaseName::File(path)); }
 
+std::string ServerSchemaScript() { return CDbConnection::ServerTablesScript(SchemaTables()); }
+
 void RemoveDatabase(const CDatabaseName& name) { CDbConnection::RemoveDatabase(name, SchemaTables()); }

@@ -27,5 +27,8 @@ const std::vector<CDbTable>& SchemaTables();
 void CreateDatabase(const CDatabaseName& name);
 // The same for a file path.
 void CreateDatabaseFile(const std::string& path);
+// The statements that create the nine tables in a server database, for a
+// tool that runs them inside its own transaction (platform/DbConnection.h).
+std::string ServerSchemaScript();
 // Takes away what CreateDatabase made (a tool that failed half way).
 void RemoveDatabase(const CDatabaseName& name);

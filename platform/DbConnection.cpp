@@ -26,6 +26,10 @@ void CDbConnection::CreateDatabase(const CDatabaseName& name, const std::vector<
     CreateFileDatabase(name.Text(), tables);
 }
 
+std::string CDbConnection::ServerTablesScript(const std::vector<CDbTable>& tables) {
+  return ServerTablesStatements(tables);
+}
+
 void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
   RequireValid(name);
   if (name.IsServer())

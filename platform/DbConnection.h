@@ -111,6 +111,10 @@ class CDbConnection {
   // exists), or the tables in an existing server database (refused when any
   // of them exists). Either all of it is created or nothing is.
   static void CreateDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // The statements that create tables in a server database, the writers'
+  // lock taken first, for a tool that runs them in its own transaction
+  // together with the rows it adds: an interruption then leaves neither.
+  static std::string ServerTablesScript(const std::vector<CDbTable>& tables);
   // Takes away what CreateDatabase made: the file, or the tables.
   static void RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // A process may keep a server session open between two operations, each

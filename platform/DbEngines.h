@@ -16,5 +16,6 @@ void RemoveFileDatabase(const std::string& utf8Path);
 // A database on a PostgreSQL server (PgConnection.cpp); conninfo goes to libpq as is.
 std::unique_ptr<CDbConnection> OpenServerDatabase(const std::string& conninfo, bool exclusive, bool readOnly);
 void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
+std::string ServerTablesStatements(const std::vector<CDbTable>& tables);
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
 void CloseIdleServerSessions();

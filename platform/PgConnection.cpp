@@ -827,6 +827,12 @@ void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTabl
   RunScript(*session, script + "COMMIT", PGRES_COMMAND_OK);
 }
 
+std::string ServerTablesStatements(const std::vector<CDbTable>& tables) {
+  std::string script = "SELECT pg_advisory_xact_lock(" + std::to_string(kWriterLock) + ");\n";
+  for (const CDbTable& table : tables) script += TableDefinition(table);
+  return script;
+}
+
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables) {
   const std::unique_ptr<CPgSession> session = CPgSession::Connect(conninfo, /*pipeline=*/false);
   std::string list;

@@ -15,18 +15,30 @@ using migrate::Bytes;
 
 std::string LegacyFixturePath() { return std::string(KESTRANE_DATA_DIR) + "/legacy/ondavera-jet4.mdb"; }
 
-int CopyFixtureReplacing(const std::string& path, const std::string& from, const std::string& to) {
+int ReplaceInFile(const std::string& path, const std::string& from, const std::string& to) {
   if (from.size() != to.size()) throw std::logic_error("replacement changes the length");
-  std::ifstream in(LegacyFixturePath(), std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
   int replaced = 0;
   for (size_t at = from.empty() ? std::string::npos : bytes.find(from); at != std::string::npos;
        at = bytes.find(from, at + to.size())) {
     bytes.replace(at, from.size(), to);
     ++replaced;
   }
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   return replaced;
+}
+
+int CopyFixtureReplacing(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(LegacyFixturePath(), std::ios::binary);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << in.rdbuf();
+  return ReplaceInFile(path, from, to);
+}
+
+std::string HexText(const std::string& hex) {
+  const Bytes bytes = HexBytes(hex);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Utf16(const std::string& ascii) {

@@ -20,6 +20,11 @@ std::string LegacyFixturePath();
 // Copies the fixture to path, each occurrence of `from` replaced by `to`
 // (same length); returns how many were replaced.
 int CopyFixtureReplacing(const std::string& path, const std::string& from, const std::string& to);
+// Replaces in the file at path each occurrence of `from` by `to` (same
+// length); returns how many were replaced.
+int ReplaceInFile(const std::string& path, const std::string& from, const std::string& to);
+// Bytes from hex digits, spaces allowed: "6E 00 E7 00".
+std::string HexText(const std::string& hex);
 // UTF-16LE, as the file keeps table and column names.
 std::string Utf16(const std::string& ascii);
 

@@ -3,36 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QProcess>
 #include <fstream>
 #include <iterator>
 
 #include "db/Schema.h"
 #include "tests/migrate/LegacyFixture.h"
+#include "tests/migrate/MigrateTool.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
 
-struct Result {
-  int status;
-  QString out, err;
-};
-
-Result RunTool(const QStringList& arguments) {
-  QProcess tool;
-  tool.start(KESTRANE_MIGRATE_TOOL, arguments);
-  EXPECT_TRUE(tool.waitForFinished(60000));
-  return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-          QString::fromUtf8(tool.readAllStandardError())};
-}
-
-QStringList FilesIn(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
-
 TEST(MigrateToolTest, TheLegacyDatabaseComesOverWhole) {
   TestDatabase dest(false);
-  const Result result = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(dest.Path())});
+  const ToolResult result = RunMigrateTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(dest.Path())});
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             QString::fromStdString(kLegacyTableLines + ("Base créée et vérifiée : " + dest.Path() + "\n")));
@@ -80,14 +64,14 @@ TEST(MigrateToolTest, AFailureIsASentenceAndLeavesNoDestination) {
                                                           "se recopie pas sur elle-même, rien n'est écrasé."},
   };
   for (const Case& c : cases) {
-    const Result result = RunTool({QString::fromStdString(c.source), QString::fromStdString(c.dest)});
+    const ToolResult result = RunMigrateTool({QString::fromStdString(c.source), QString::fromStdString(c.dest)});
     EXPECT_EQ(result.status, 1) << c.source;
     EXPECT_EQ(result.err, QString::fromStdString("kestrane-migrate: " + c.message + "\n"));
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(FilesIn(folder), before);
   }
   // An existing DEST is refused before anything is read, and stays as it was.
-  const Result existing = RunTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(text)});
+  const ToolResult existing = RunMigrateTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(text)});
   EXPECT_EQ(existing.status, 1);
   EXPECT_EQ(existing.err, QString::fromStdString("kestrane-migrate: « " + text + " » existe déjà : rien n'est écrasé.\n"));
   std::ifstream kept(text);
@@ -97,14 +81,14 @@ TEST(MigrateToolTest, AFailureIsASentenceAndLeavesNoDestination) {
 TEST(MigrateToolTest, UsageHelpAndVersion) {
   for (const QStringList& wrong : {QStringList{}, QStringList{"a.mdb"}, QStringList{"a.mdb", "b.mdb", "c.mdb"},
                                    QStringList{"--force", "a.mdb"}}) {
-    const Result result = RunTool(wrong);
+    const ToolResult result = RunMigrateTool(wrong);
     EXPECT_EQ(result.status, 2) << wrong.join(' ').toStdString();
     EXPECT_TRUE(result.err.startsWith("Usage : kestrane-migrate SOURCE DEST\n"));
   }
-  const Result help = RunTool({"--help"});
+  const ToolResult help = RunMigrateTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("Usage : kestrane-migrate SOURCE DEST") && help.out.contains("Usage: kestrane-migrate SOURCE DEST"));
-  const Result version = RunTool({"--version"});
+  const ToolResult version = RunMigrateTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "kestrane-migrate " KESTRANE_VERSION "\n");
 }

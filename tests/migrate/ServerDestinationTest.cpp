@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QThread>
 #include <functional>
 #include <sstream>
 
@@ -117,6 +118,50 @@ TEST(ServerDestinationOnServer, AMigrationThatDoesNotReadBackIdenticalLeavesNoTa
   }
   EXPECT_EQ(err.str(), "La relecture ne correspond pas à la source : « neuve » n'est pas créé.\n");
   EXPECT_EQ(Tables(place), "");
+}
+
+// The migration is stopped for good while it writes the rows of Tarifs: an
+// event trigger gives the new table Tarifs a row trigger that waits for a
+// lock this test holds, and the tool is killed there. Meanwhile and after,
+// the database shows no table, and a second run goes through.
+TEST(MigrateToolOnServer, AnInterruptedMigrationLeavesNoTableAndCanBeRunAgain) {
+  TestDatabase place(/*createFile=*/false, TestEngine::Server);
+  const std::string kLock = "4242";
+  place.Exec("CREATE FUNCTION wait_for_test() RETURNS trigger LANGUAGE plpgsql AS $$ "
+             "BEGIN PERFORM pg_advisory_xact_lock(" + kLock + "); RETURN NEW; END $$;"
+             "CREATE FUNCTION stall_tarifs() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "  IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity = 'public.tarifs') THEN "
+             "    CREATE TRIGGER stall BEFORE INSERT ON tarifs FOR EACH ROW EXECUTE FUNCTION wait_for_test(); "
+             "  END IF; "
+             "END $$;"
+             "CREATE EVENT TRIGGER stall_tarifs ON ddl_command_end WHEN TAG IN ('CREATE TABLE') "
+             "EXECUTE FUNCTION stall_tarifs();"
+             "SELECT pg_advisory_lock(" + kLock + ")");
+
+  QProcess tool;
+  tool.start(KESTRANE_MIGRATE_TOOL, {QString::fromStdString(LegacyFixturePath()),
+                                     QString::fromStdString(place.Name().Text())});
+  const std::string waiting =
+      "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = " + kLock + " AND NOT granted";
+  for (int i = 0; i < 600 && place.Query(waiting) != "1" && tool.state() != QProcess::NotRunning; ++i)
+    tool.waitForFinished(100);
+  ASSERT_EQ(place.Query(waiting), "1") << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(Tables(place), "");  // Villes, Stations… are written, not committed
+
+  tool.kill();
+  tool.waitForFinished(60000);
+  place.Exec("SELECT pg_advisory_unlock(" + kLock + ")");
+  const std::string sessions = "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'kestrane-migrate'";
+  for (int i = 0; i < 600 && place.Query(sessions) != "0"; ++i) QThread::msleep(100);
+  ASSERT_EQ(place.Query(sessions), "0");
+  EXPECT_EQ(Tables(place), "");
+
+  place.Exec("DROP EVENT TRIGGER stall_tarifs");
+  const auto [status, errors] = RunTool({QString::fromStdString(LegacyFixturePath()),
+                                         QString::fromStdString(place.Name().Text())});
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(place.Count("Tarifs"), 4);
 }
 
 }  // namespace

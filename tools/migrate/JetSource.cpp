@@ -1,15 +1,19 @@
 #include "tools/migrate/JetSource.h"
 
+#include <fcntl.h>
 #include <mdbtools.h>
 #include <strings.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "platform/DatabaseFile.h"
 #include "tools/migrate/FileHead.h"
+#include "tools/migrate/JetPages.h"
+#include "tools/migrate/JetText.h"
 
 namespace migrate {
 
@@ -31,6 +35,32 @@ void CheckJet4File(const std::string& path) {
   if (head[kVersionByte] != MDB_VER_JET4)
     throw MigrationError(Quoted(path) + " est une base Jet d'une autre version que Jet 4 ; kestrane-migrate ne lit que Jet 4.");
 }
+
+// libmdb tells on stderr, in English, of pages it could not read, and goes
+// on; what the user needs to know is said here, in French, from what it
+// returns and from JetPages' checks. Its lines are kept off the terminal
+// while it reads.
+class LibmdbSilenced {
+ public:
+  LibmdbSilenced() {
+    std::fflush(stderr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (null >= 0 && m_saved >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~LibmdbSilenced() {
+    std::fflush(stderr);
+    if (m_saved < 0) return;
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+  }
+  LibmdbSilenced(const LibmdbSilenced&) = delete;
+  LibmdbSilenced& operator=(const LibmdbSilenced&) = delete;
+
+ private:
+  int m_saved = -1;
+};
 
 struct HandleCloser {
   void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
@@ -63,20 +93,19 @@ const char* KindName(ColumnKind kind) {
   return "?";
 }
 
-// One table of the file, its columns bound in the order of its layout.
+// One table of the file, its columns found in the order of its layout.
 class JetTableReader {
  public:
-  JetTableReader(MdbHandle* mdb, const TableLayout& layout, const std::string& path)
-      : m_mdb(mdb), m_layout(layout), m_path(path) {
+  JetTableReader(MdbHandle* mdb, const JetPages& pages, const TableLayout& layout, const std::string& path)
+      : m_mdb(mdb), m_pages(pages), m_layout(layout), m_path(path) {
     std::string name = layout.name;
     m_table.reset(mdb_read_table_by_name(mdb, name.data(), MDB_TABLE));
     if (!m_table) throw Error("la table " + Quoted(layout.name) + " manque");
     if (!mdb_read_columns(m_table.get())) throw Error("les colonnes de la table " + Quoted(layout.name) + " sont illisibles");
-    // Text arrives NUL-terminated in at most bind_size bytes; a long binary
-    // value passes through its buffer one page at a time.
-    const size_t bufferSize = std::max<size_t>(m_mdb->bind_size, MDB_PGSIZE) + 1;
-    m_buffers.reserve(layout.columns.size());  // libmdb keeps pointers into both
-    m_lengths.reserve(layout.columns.size());
+    // No column is bound: libmdb only finds each value on the row's page
+    // (cur_value_start, cur_value_len), and the values are read from there
+    // here, texts and long values included, so that nothing is converted or
+    // cut on the way.
     for (const ColumnLayout& wanted : layout.columns) {
       const int index = FindColumn(wanted.name);
       if (index < 0) throw Error("la colonne " + Quoted(wanted.name) + " manque dans la table " + Quoted(layout.name));
@@ -85,9 +114,6 @@ class JetTableReader {
         throw Error("la colonne " + Quoted(wanted.name) + " de la table " + Quoted(layout.name) +
                     " n'est pas de type " + KindName(wanted.kind));
       m_columns.push_back(column);
-      m_buffers.emplace_back(bufferSize, '\0');
-      m_lengths.push_back(0);
-      mdb_bind_column(m_table.get(), index + 1, m_buffers.back().data(), &m_lengths.back());
     }
   }
 
@@ -96,12 +122,23 @@ class JetTableReader {
     data.layout = &m_layout;
     const std::optional<std::int32_t> counter = m_layout.numbered ? StoredCounter() : std::nullopt;
     mdb_rewind_table(m_table.get());
-    while (mdb_fetch_row(m_table.get())) data.rows.push_back(CurrentRow(data.rows.size() + 1, data.nullNumbers));
-    // libmdb passes over a row whose place on its page is damaged without a
-    // word; the table's own row count shows such a loss.
+    while (mdb_fetch_row(m_table.get())) {
+      const size_t rowNumber = data.rows.size() + 1;
+      // libmdb takes a page the end of the file cuts short as if the rest
+      // were zeros; cur_pg is the page whose bytes it holds, the row's.
+      if (!m_pages.IsWhole(m_mdb->cur_pg))
+        throw Error("la ligne " + std::to_string(rowNumber) + " de la table " + Quoted(m_layout.name) +
+                    " est sur la page " + std::to_string(m_mdb->cur_pg) +
+                    ", que la fin du fichier coupe : le fichier est tronqué");
+      data.rows.push_back(CurrentRow(rowNumber, data.nullNumbers));
+    }
+    // libmdb passes over a row whose place on its page is damaged, and stops
+    // at a page missing from the file, without a word; the table's own row
+    // count shows such a loss.
     if (data.rows.size() != m_table->num_rows)
       throw Error("la table " + Quoted(m_layout.name) + " annonce " + std::to_string(m_table->num_rows) +
-                  " lignes mais " + std::to_string(data.rows.size()) + " sont lisibles : le fichier semble abîmé");
+                  " lignes mais la ligne " + std::to_string(data.rows.size() + 1) +
+                  " est illisible : le fichier est tronqué ou abîmé");
     if (m_layout.numbered) {
       const std::int32_t highest = HighestNumber(data);
       const std::int32_t stored = counter.value_or(highest);
@@ -148,26 +185,38 @@ class JetTableReader {
     return m_mdb->pg_buf + column.cur_value_start;
   }
 
-  MigrationError CellError(const MdbColumn& column, size_t rowNumber) const {
+  MigrationError CellError(const MdbColumn& column, size_t rowNumber, const std::string& why = {}) const {
     return Error("la valeur de " + Quoted(column.name) + " à la ligne " + std::to_string(rowNumber) +
-                 " de la table " + Quoted(m_layout.name) + " est illisible");
+                 " de la table " + Quoted(m_layout.name) + " est illisible" + (why.empty() ? "" : " : " + why));
   }
 
-  Bytes LongBinary(MdbColumn& column, size_t rowNumber) const {
-    // The value starts with a 12-byte header: its length in the low 30 bits
-    // of the first 4 bytes (the flags above tell whether the bytes are in the
-    // row or on long-value pages), then where the long-value pages are.
+  // The bytes of a variable-size value on the current row's page (none for NULL).
+  const unsigned char* Stored(const MdbColumn& column, size_t rowNumber) const {
+    if (column.cur_value_len == 0) return nullptr;
+    if (column.cur_value_len < 0 || column.cur_value_start < 0 ||
+        column.cur_value_start + column.cur_value_len > m_mdb->fmt->pg_size)
+      throw CellError(column, rowNumber);
+    return m_mdb->pg_buf + column.cur_value_start;
+  }
+
+  std::string Text(const MdbColumn& column, size_t rowNumber) const {
+    // An absent text (NULL) reads as empty, as Kestrane reads it.
+    const unsigned char* bytes = Stored(column, rowNumber);
+    if (!bytes) return {};
+    std::string problem;
+    std::optional<std::string> text = JetTextToUtf8(bytes, static_cast<size_t>(column.cur_value_len), problem);
+    if (!text)
+      throw Error("le texte de " + Quoted(column.name) + " à la ligne " + std::to_string(rowNumber) +
+                  " de la table " + Quoted(m_layout.name) + " ne peut être repris tel quel : " + problem);
+    return *std::move(text);
+  }
+
+  Bytes LongBinary(const MdbColumn& column, size_t rowNumber) const {
     // An absent value (NULL) reads as no bytes, as Kestrane reads it.
-    if (column.cur_value_len == 0) return {};
-    if (column.cur_value_len < MDB_MEMO_OVERHEAD) throw CellError(column, rowNumber);
-    const std::uint32_t declared = ReadU32(m_mdb->pg_buf + column.cur_value_start) & 0x3FFFFFFFU;
-    size_t size = 0;
-    void* bytes = mdb_ole_read_full(m_mdb, &column, &size);
-    if (!bytes) throw CellError(column, rowNumber);
-    Bytes value(static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + size);
-    g_free(bytes);
-    if (value.size() != declared) throw CellError(column, rowNumber);
-    return value;
+    const unsigned char* header = Stored(column, rowNumber);
+    if (!header) return {};
+    return m_pages.LongValue(header, static_cast<size_t>(column.cur_value_len),
+                             [&](const std::string& why) { throw CellError(column, rowNumber, why); });
   }
 
   Row CurrentRow(size_t rowNumber, size_t& nullNumbers) {
@@ -189,9 +238,7 @@ class JetTableReader {
           break;
         }
         case ColumnKind::Text:
-          // libmdb has expanded compressed Unicode and converted UTF-16 to
-          // UTF-8; an absent text (NULL) reads as empty, as Kestrane reads it.
-          row.emplace_back(std::string(m_buffers[i].data()));
+          row.emplace_back(Text(column, rowNumber));
           break;
         case ColumnKind::DateTime: {
           const unsigned char* p = FixedValue(column, 8, rowNumber);
@@ -216,19 +263,20 @@ class JetTableReader {
   }
 
   MdbHandle* m_mdb;
+  const JetPages& m_pages;
   const TableLayout& m_layout;
   const std::string& m_path;
   Table m_table;
   std::vector<MdbColumn*> m_columns;
-  std::vector<std::vector<char>> m_buffers;
-  std::vector<int> m_lengths;
 };
 
 }  // namespace
 
 RateDatabase ReadJetDatabase(const std::string& path) {
   CheckJet4File(path);
-  // libmdb converts text to the character set named by MDB_ICONV; ours is UTF-8.
+  const LibmdbSilenced quiet;
+  // libmdb converts the names of tables and columns to the character set
+  // named by MDB_ICONV; ours is UTF-8. (Text values are read from the pages.)
   ::setenv("MDB_ICONV", "UTF-8", 1);
   Handle mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
   if (!mdb) throw MigrationError("Impossible d'ouvrir la base Jet " + Quoted(path) + ".");
@@ -236,8 +284,16 @@ RateDatabase ReadJetDatabase(const std::string& path) {
     throw MigrationError("libmdb ne rend pas le texte en UTF-8 mais en " + std::string(mdb_target_charset(mdb.get())) + ".");
   if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
+  const JetPages pages(path);
   RateDatabase database;
-  for (const TableLayout& layout : RateTables()) database.tables.push_back(JetTableReader(mdb.get(), layout, path).Read());
+  for (const TableLayout& layout : RateTables())
+    database.tables.push_back(JetTableReader(mdb.get(), pages, layout, path).Read());
+  // Every row read whole, but the file does not end on a page boundary: it
+  // was cut or added to, and what it held cannot be trusted whole.
+  if (pages.FileSize() % JetPages::kPageSize != 0)
+    throw MigrationError(Quoted(path) + " : la taille du fichier (" + std::to_string(pages.FileSize()) +
+                         " octets) n'est pas un nombre entier de pages de " + std::to_string(JetPages::kPageSize) +
+                         " octets : le fichier est tronqué ou abîmé.");
   return database;
 }
 

@@ -11,7 +11,10 @@ namespace migrate {
 // Reads every row of the nine tables, in the file's order, with the
 // auto-number counters of Villes, Stations and Cibles. Throws MigrationError
 // with a French message when the file cannot be read, is no Jet 4 database,
-// lacks a table or a column, or holds a value that cannot be read whole.
+// lacks a table or a column, does not hold together (cut short, pages
+// missing, a long value whose pages loop or do not add up to its length), or
+// holds a value that cannot be carried exactly (a text with a NUL or half of
+// a surrogate pair); the message names the table and the row where it can.
 RateDatabase ReadJetDatabase(const std::string& path);
 
 }  // namespace migrate

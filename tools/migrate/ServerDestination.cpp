@@ -3,7 +3,6 @@
 #include <libpq-fe.h>
 
 #include "db/Schema.h"
-#include "platform/CDao.h"
 #include "tools/migrate/KestraneServer.h"
 #include "tools/migrate/ServerLink.h"
 
@@ -24,24 +23,17 @@ class ServerDestination : public Destination {
                            ") : rien n'est écrasé.");
   }
 
+  // Nothing was committed: the server takes back the tables with the rows,
+  // as it does when the program is killed or the connection lost.
   ~ServerDestination() override {
-    if (!m_created || m_published) return;
-    PQclear(PQexec(m_link.Handle(), "ROLLBACK"));
-    try {
-      RemoveDatabase(m_name);
-    } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): the failure was told already
-    }
+    if (!m_published) PQclear(PQexec(m_link.Handle(), "ROLLBACK"));
   }
 
+  // The tables and their rows go in one transaction, which only Publish
+  // commits.
   void Write(const RateDatabase& data) override {
-    try {
-      CreateDatabase(m_name);
-      m_created = true;
-    } catch (const CDaoException& e) {
-      throw MigrationError("Impossible de créer les tables dans " + Quoted(m_link.Shown()) + " : " +
-                           e.GetErrorText().ToUtf8() + ".");
-    }
     m_link.Exec("BEGIN");
+    m_link.Exec(ServerSchemaScript().c_str());
     for (const TableData& table : data.tables) WriteTable(table);
   }
 
@@ -93,7 +85,6 @@ class ServerDestination : public Destination {
 
   CDatabaseName m_name;
   ServerLink m_link;
-  bool m_created = false;
   bool m_published = false;
 };
 

@@ -12,8 +12,8 @@ namespace migrate {
 // existing database that holds none of the nine tables; one that holds any
 // of them is refused (MigrationError) and left untouched. The tables are
 // created as kestrane-createdb creates them and filled in one transaction,
-// which is read back and committed only when published; otherwise the tables
-// are taken away again.
+// which is read back and committed only when published: a migration that
+// fails or is interrupted leaves no table.
 std::unique_ptr<Destination> NewServerDestination(const std::string& conninfo);
 
 }  // namespace migrate

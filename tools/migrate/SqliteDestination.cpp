@@ -13,6 +13,7 @@
 #include "platform/CDao.h"
 #include "tools/migrate/KestraneFile.h"
 #include "tools/migrate/SqliteLink.h"
+#include "tools/migrate/TemporaryFile.h"
 
 namespace migrate {
 
@@ -20,18 +21,22 @@ namespace {
 
 class SqliteFileDestination : public Destination {
  public:
-  explicit SqliteFileDestination(std::string path)
-      : m_path(std::move(path)), m_temporary(m_path + ".kestrane-migrate-" + std::to_string(::getpid())) {
+  explicit SqliteFileDestination(std::string path) : m_path(std::move(path)), m_temporary(TemporaryNameFor(m_path)) {
     struct stat st {};
     if (::lstat(m_path.c_str(), &st) == 0) throw MigrationError(Quoted(m_path) + " existe déjà : rien n'est écrasé.");
+    RemoveStaleTemporaries(m_path);
   }
 
   ~SqliteFileDestination() override {
-    if (m_published || !m_created) return;  // never remove a file someone else left there
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((m_temporary + suffix).c_str());
+    if (!m_published && m_created)  // never remove a file someone else left there
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((m_temporary + suffix).c_str());
+    DisarmInterruptRemoval();
   }
 
   void Write(const RateDatabase& data) override {
+    // Armed before the file exists, so that no moment is left where an
+    // interruption would leave it behind.
+    RemoveOnInterrupt(m_temporary);
     try {
       CreateDatabaseFile(m_temporary);
       m_created = true;
@@ -61,6 +66,7 @@ class SqliteFileDestination : public Destination {
       ::unlink(m_temporary.c_str());
     }
     m_published = true;
+    DisarmInterruptRemoval();
     SyncFolder();
   }
 

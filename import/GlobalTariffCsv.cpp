@@ -133,6 +133,9 @@ class CCsvReader {
  public:
   CCsvReader(CLineReader& in, IImportProgress* progress) : m_in(in), m_progress(progress) {}
 
+  // Whether the reading stopped because the database could not be read.
+  bool DatabaseFailed() const { return m_databaseFailed; }
+
   bool Read(CGlobalGrid& grid) {
     return ReadHeader() && ReadFormats(grid) && Skip() && Progress(5) && Skip() && ReadSlots(grid) && Skip() &&
            Progress(10) && ReadPeriods(grid) && Skip() && Progress(15) && ReadDates(grid) && Skip() && Progress(20) &&
@@ -297,7 +300,9 @@ class CCsvReader {
         city.nrVille = *nrVille;
       }
       switch (m_known.FindVille(city.nrVille)) {
-        case Lookup::LoadFailed: return false;  // the city list has shown its error
+        case Lookup::LoadFailed:  // the city list has shown its error
+          m_databaseFailed = true;
+          return false;
         case Lookup::Missing:
           return Fail(CString("Numero de la Ville invalide, import global abandonné! / ") + LineText());
         case Lookup::Found: break;
@@ -333,6 +338,7 @@ class CCsvReader {
   IImportProgress* m_progress;
   std::string_view m_line;
   CKnownNumbers m_known;
+  bool m_databaseFailed = false;
 };
 
 // The format coefficients of one station's week: each slot of the 7 × 48
@@ -446,16 +452,22 @@ bool WriteTransferFile(const CGlobalGrid& grid, const CFilePath& path) {
 
 }  // namespace
 
-bool ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress) {
-  if (!csvPath.EndsWith("csv")) return Fail("Fichier non csv !!!");
+CConversion ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress) {
+  using End = CConversion::End;
+  const auto refused = [](const char* message) {
+    ShowMessage(message);
+    return CConversion{End::FileRefused};
+  };
+  if (!csvPath.EndsWith("csv")) return refused("Fichier non csv !!!");
   CGlobalGrid grid;
   {
     CLineReader in;
-    if (!in.Open(csvPath)) return Fail("Ouverture du fichier impossible!");
-    if (!CCsvReader(in, progress).Read(grid)) return false;
+    if (!in.Open(csvPath)) return refused("Ouverture du fichier impossible!");
+    CCsvReader reader(in, progress);
+    if (!reader.Read(grid)) return {reader.DatabaseFailed() ? End::DatabaseFailed : End::FileRefused};
   }
   outPath = csvPath.ReplaceEnd(3, "txt");
-  if (!WriteTransferFile(grid, outPath)) return false;
+  if (!WriteTransferFile(grid, outPath)) return {End::FileRefused};
   SetProgress(progress, 50);
-  return true;
+  return {End::Written};
 }

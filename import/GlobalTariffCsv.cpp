@@ -15,6 +15,7 @@
 #include "import/CellNumbers.h"
 #include "import/ImportMessages.h"
 #include "import/KnownNumbers.h"
+#include "import/NameTable.h"
 #include "import/PeriodLines.h"
 #include "import/ReplacedFile.h"
 #include "import/TextLines.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr int kStations = 3;  // the grid always prices stations 1, 2 and 3
 constexpr int kMaxDates = 700;
+// A slot string's codes: 7 days for each station. A slot line may go on far
+// longer (up to a line's limit), but nothing after these is ever priced, so
+// nothing after them is kept.
+constexpr size_t kSlotCodes = static_cast<size_t>(kStations) * kDays;
 
 // Format coefficients by code. Codes are one character, or empty for a format
 // line with no characters; when a code is defined twice the last one counts,
@@ -47,9 +52,11 @@ class CFormatTable {
   std::array<float, 257> m_coef{};
 };
 
-struct CSeasonPeriod {
-  std::string name;
-  float coefficient = 0;
+// The seasonal periods: their names (looked up by the date lines) and
+// coefficients, by index in file order.
+struct CSeasonPeriods {
+  CNameTable names;
+  std::vector<float> coefficients;
 };
 
 struct CPeriodStart {
@@ -65,7 +72,7 @@ struct CCity {
 struct CGlobalGrid {
   CFormatTable formats;
   std::array<std::string, kSlots> slotStrings;  // slot t: 21 codes, station-major then day
-  std::vector<CSeasonPeriod> periods;
+  CSeasonPeriods periods;
   std::vector<CPeriodStart> starts;
   std::vector<CCity> cities;
 };
@@ -132,6 +139,9 @@ std::optional<CDateText> ReadDateText(std::string_view text) {
 class CCsvReader {
  public:
   CCsvReader(CLineReader& in, IImportProgress* progress) : m_in(in), m_progress(progress) {}
+
+  // Whether the reading stopped because the database could not be read.
+  bool DatabaseFailed() const { return m_databaseFailed; }
 
   bool Read(CGlobalGrid& grid) {
     return ReadHeader() && ReadFormats(grid) && Skip() && Progress(5) && Skip() && ReadSlots(grid) && Skip() &&
@@ -213,11 +223,11 @@ class CCsvReader {
     for (std::int32_t i = 0; i < count; ++i) {
       if (!Next()) return Fail("Tranches horaires défectueuses");
       if (minutes == 30) {
-        grid.slotStrings[static_cast<size_t>(i)] = std::string(m_line);
+        grid.slotStrings[static_cast<size_t>(i)] = std::string(m_line.substr(0, kSlotCodes));
       } else if (minutes == 60 && 2 * i + 1 < kSlots) {
         std::string codes;
-        for (char c : m_line)
-          if (c != ';') codes += c;
+        for (size_t c = 0; c < m_line.size() && codes.size() < kSlotCodes; ++c)
+          if (m_line[c] != ';') codes += m_line[c];
         grid.slotStrings[static_cast<size_t>(2 * i)] = codes;
         grid.slotStrings[static_cast<size_t>(2 * i + 1)] = codes;
       }
@@ -234,22 +244,24 @@ class CCsvReader {
       // The name before the first semicolon, the coefficient in the cell
       // after it; without a semicolon, no name and the line is the cell.
       const size_t semi = m_line.find(';');
-      CSeasonPeriod period;
-      std::string_view cell = m_line;
+      std::string_view name, cell = m_line;
       if (semi != std::string_view::npos) {
-        period.name = m_line.substr(0, semi);
+        name = m_line.substr(0, semi);
         cell = FirstCell(m_line.substr(semi + 1));
       }
-      if (!ReadCoefficient(cell, period.coefficient)) return false;
-      grid.periods.push_back(std::move(period));
+      float coefficient = 0;
+      if (!ReadCoefficient(cell, coefficient)) return false;
+      grid.periods.names.Add(name);
+      grid.periods.coefficients.push_back(coefficient);
     }
     return true;
   }
 
-  const CSeasonPeriod* FindPeriod(const CGlobalGrid& grid, std::string_view name) const {
-    for (const CSeasonPeriod& p : grid.periods)
-      if (p.name == name) return &p;
-    return nullptr;
+  // The coefficient of the first period of that name.
+  static std::optional<float> PeriodCoefficient(const CGlobalGrid& grid, std::string_view name) {
+    const std::optional<size_t> index = grid.periods.names.Find(name);
+    if (!index) return std::nullopt;
+    return grid.periods.coefficients[*index];
   }
 
   bool ReadDates(CGlobalGrid& grid) {
@@ -265,13 +277,13 @@ class CCsvReader {
       if (semi == std::string_view::npos || semi == 0) return Fail("Ligne date incorrecte");
       const std::optional<CDateText> date = ReadDateText(m_line.substr(0, semi));
       if (!date) return Fail(CString("Ligne date incorrecte / ") + LineText());
-      const CSeasonPeriod* period = FindPeriod(grid, m_line.substr(semi + 1));
-      if (!period || period->coefficient == -1.0f) return Fail(CString("Coefficient période incorrecte / ") + LineText());
-      if (period->coefficient != lastCoefficient) {
+      const std::optional<float> coefficient = PeriodCoefficient(grid, m_line.substr(semi + 1));
+      if (!coefficient || *coefficient == -1.0f) return Fail(CString("Coefficient période incorrecte / ") + LineText());
+      if (*coefficient != lastCoefficient) {
         char text[40];
         std::snprintf(text, sizeof text, "%2d/%2d/%4d", date->day, date->month, date->year);
-        grid.starts.push_back({text, period->coefficient});
-        lastCoefficient = period->coefficient;
+        grid.starts.push_back({text, *coefficient});
+        lastCoefficient = *coefficient;
       }
     }
     return true;
@@ -297,7 +309,9 @@ class CCsvReader {
         city.nrVille = *nrVille;
       }
       switch (m_known.FindVille(city.nrVille)) {
-        case Lookup::LoadFailed: return false;  // the city list has shown its error
+        case Lookup::LoadFailed:  // the city list has shown its error
+          m_databaseFailed = true;
+          return false;
         case Lookup::Missing:
           return Fail(CString("Numero de la Ville invalide, import global abandonné! / ") + LineText());
         case Lookup::Found: break;
@@ -333,6 +347,7 @@ class CCsvReader {
   IImportProgress* m_progress;
   std::string_view m_line;
   CKnownNumbers m_known;
+  bool m_databaseFailed = false;
 };
 
 // The format coefficients of one station's week: each slot of the 7 × 48
@@ -446,16 +461,22 @@ bool WriteTransferFile(const CGlobalGrid& grid, const CFilePath& path) {
 
 }  // namespace
 
-bool ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress) {
-  if (!csvPath.EndsWith("csv")) return Fail("Fichier non csv !!!");
+CConversion ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress) {
+  using End = CConversion::End;
+  const auto refused = [](const char* message) {
+    ShowMessage(message);
+    return CConversion{End::FileRefused};
+  };
+  if (!csvPath.EndsWith("csv")) return refused("Fichier non csv !!!");
   CGlobalGrid grid;
   {
     CLineReader in;
-    if (!in.Open(csvPath)) return Fail("Ouverture du fichier impossible!");
-    if (!CCsvReader(in, progress).Read(grid)) return false;
+    if (!in.Open(csvPath)) return refused("Ouverture du fichier impossible!");
+    CCsvReader reader(in, progress);
+    if (!reader.Read(grid)) return {reader.DatabaseFailed() ? End::DatabaseFailed : End::FileRefused};
   }
   outPath = csvPath.ReplaceEnd(3, "txt");
-  if (!WriteTransferFile(grid, outPath)) return false;
+  if (!WriteTransferFile(grid, outPath)) return {End::FileRefused};
   SetProgress(progress, 50);
-  return true;
+  return {End::Written};
 }

@@ -27,10 +27,22 @@
 #include "platform/CFilePath.h"
 #include "import/ImportProgress.h"
 
+// How a conversion ended. Only a file that was refused, or a transfer file
+// that could not be written, is the file's fault; a database that could not
+// be read (held by another program, a server gone) is not, and its own
+// message ("%s,%s") is all the user is told.
+struct CConversion {
+  enum class End { Written, FileRefused, DatabaseFailed };
+  End end = End::FileRefused;
+  // Whether the transfer file was written whole.
+  explicit operator bool() const { return end == End::Written; }
+};
+
 // Checks the CSV zone by zone and writes the transfer file (whole, under a
 // temporary name then renamed: see ReplacedFile.h); reports 0 to 50 on
-// progress. On success outPath is the transfer file's path. False after a
-// failure whose message, if it has one, has been shown; the caller then shows
-// its own. A line too long to be one of the grid's fails the zone it is in
-// with its own message. The database is only read (to check the city numbers).
-bool ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress);
+// progress. On success outPath is the transfer file's path. Otherwise the
+// failure's message, if it has one, has been shown; for a refused file the
+// caller then shows its own. A line too long to be one of the grid's fails
+// the zone it is in with its own message. The database is only read (to
+// check the city numbers).
+CConversion ConvertGlobalTariffCsv(const CFilePath& csvPath, CFilePath& outPath, IImportProgress* progress);

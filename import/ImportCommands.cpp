@@ -39,9 +39,9 @@ bool ImportGrpFiles(const std::vector<CFilePath>& paths) {
 bool ImportGlobalTariffGrid(const CFilePath& csvPath, IImportProgress* progress) {
   CImportTarifs importer;
   CFilePath transferPath;
-  if (!ConvertGlobalTariffCsv(csvPath, transferPath, progress)) {
+  const CConversion conversion = ConvertGlobalTariffCsv(csvPath, transferPath, progress);
+  if (conversion.end == CConversion::End::FileRefused)
     ShowMessage("Problème de création fichier transfert tarif, vérifier votre fichier");
-    return false;
-  }
+  if (!conversion) return false;
   return importer.ImportGlobalTransferFile(transferPath, progress);
 }

@@ -22,6 +22,8 @@ bool ImportGrpFiles(const std::vector<CFilePath>& paths);
 
 // "Import Tarif" of the global import dialog: converts the CSV (progress 0 to
 // 50), then loads the transfer file written beside it (50 to 100). A failed
-// conversion adds "Problème de création fichier transfert tarif, vérifier
-// votre fichier" and loads nothing. True when both stages succeeded.
+// conversion loads nothing; when the file was at fault it adds "Problème de
+// création fichier transfert tarif, vérifier votre fichier", while a database
+// that could not be read is told by its own message alone. True when both
+// stages succeeded.
 bool ImportGlobalTariffGrid(const CFilePath& csvPath, IImportProgress* progress);

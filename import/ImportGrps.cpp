@@ -1,19 +1,17 @@
 #include "import/ImportGrps.h"
 
+#include <algorithm>
+
 #include "import/CellNumbers.h"
 #include "import/ImportMessages.h"
 #include "import/PeriodLines.h"
 #include "import/TextLines.h"
 
-bool CImportGrps::WriteGrp(const CGrp& grp) {
-  if (!m_writer.Write(grp)) return false;
-  ++m_rowsWritten;
-  return true;
-}
+bool CImportGrps::WriteGrp(const CGrp& grp) { return m_writer.Write(grp); }
 
 bool CImportGrps::Finish() {
   const bool ok = m_writer.Commit();
-  SettleFiles(/*writerClosed=*/true);
+  SettleFiles(std::nullopt);
   return ok;
 }
 
@@ -24,28 +22,31 @@ std::vector<CFilePath> CImportGrps::TakeUnwrittenFiles() {
 }
 
 bool CImportGrps::ImportGrpFile(const CFilePath& path) {
-  const std::uint64_t start = m_rowsWritten;
   bool loaded = false;
+  std::uint64_t unit = 0;
   {
     CImportWriter<CGrpRows>::CImportRun run(m_writer);
+    unit = m_writer.Unit();
     loaded = ReadGrpFile(path);
   }
   // Every way a file fails ends with the writer closed: its own rows before
   // the failure are committed, and so is whatever earlier files left pending.
-  if (loaded && m_rowsWritten > start) m_pending.push_back({path, m_rowsWritten});
-  SettleFiles(/*writerClosed=*/!loaded);
+  if (loaded) m_pending.push_back({path, unit});
+  SettleFiles(loaded ? std::nullopt : std::optional<std::uint64_t>(unit));
   return loaded;
 }
 
-void CImportGrps::SettleFiles(bool writerClosed) {
-  const std::uint64_t committed = m_writer.RowsCommitted();
-  while (!m_pending.empty() && m_pending.front().end <= committed) m_pending.pop_front();
-  if (!writerClosed) return;
-  for (const CPendingFile& file : m_pending) m_unwritten.push_back(file.path);
-  m_pending.clear();
-  // Rows lost with a failed group are no longer counted: the next row
-  // written is the next one committed.
-  m_rowsWritten = committed;
+void CImportGrps::SettleFiles(std::optional<std::uint64_t> failedNow) {
+  for (const std::uint64_t failed : m_writer.TakeFailedUnits()) {
+    if (failed == failedNow) continue;
+    const auto file = std::find_if(m_pending.begin(), m_pending.end(),
+                                   [failed](const CPendingFile& pending) { return pending.unit == failed; });
+    if (file == m_pending.end()) continue;
+    m_unwritten.push_back(file->path);
+    m_pending.erase(file);
+  }
+  const std::uint64_t settled = m_writer.FirstUnsettledUnit();
+  while (!m_pending.empty() && m_pending.front().unit < settled) m_pending.pop_front();
 }
 
 namespace {

@@ -20,12 +20,15 @@
 // - a file that fails commits what was written before its failure, shows its
 //   message and releases the database; the next file goes on.
 // A file that ImportGrpFile reported loaded is therefore only on disk once
-// a later commit took it. Should that commit fail (a full disk), the writer
-// keeps the rows before the failing one and the file's periods after it are
-// lost: UnwrittenFiles then names that file, so that nobody is told it loaded.
+// a later commit took it. Should a row of it fail then (a full disk, or on the
+// server a row refused by the database, whose error comes some rows later),
+// the writer keeps the file's rows before that one and every other file's
+// rows, and loses the file's rows after it: UnwrittenFiles then names that
+// file, so that nobody is told it loaded.
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "import/ImportWriter.h"
@@ -56,13 +59,13 @@ class CImportGrps {
  private:
   bool ReadGrpFile(const CFilePath& path);
   bool ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count);
-  // Sorts the files waiting for a commit into written and unwritten; with
-  // writerClosed, whatever is not committed now never will be.
-  void SettleFiles(bool writerClosed);
+  // Sorts the files waiting for a commit into written and unwritten, but
+  // the file of unit failedNow, which reports its own failure.
+  void SettleFiles(std::optional<std::uint64_t> failedNow);
 
   struct CPendingFile {
     CFilePath path;
-    std::uint64_t end;  // how many rows the import had written at the end of the file
+    std::uint64_t unit;  // the writer's unit its rows were written in
   };
 
   CKnownNumbers m_known;
@@ -73,7 +76,6 @@ class CImportGrps {
   // costs more than reading a small file.
   CGrp m_record;
   CImportWriter<CGrpRows> m_writer;
-  std::uint64_t m_rowsWritten = 0;  // rows the writer accepted and may still commit
   std::deque<CPendingFile> m_pending;
   std::vector<CFilePath> m_unwritten;
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "model/BatchWriter.h"
 #include "platform/Message.h"
@@ -19,14 +20,16 @@ class CImportWriter {
  public:
   using TRecord = typename TRows::Record;
 
-  // Marks the length of one import, whatever way it ends. An import that can
-  // give its rows again (its file read anew) spares the writer a copy of each.
+  // Marks the length of one import, whatever way it ends; its rows are one
+  // unit of the batch writer. An import that can give its rows again (its
+  // file read anew) spares the writer a copy of each.
   class CImportRun {
    public:
     explicit CImportRun(CImportWriter& writer, typename CBatchWriter<TRows>::TRowsAgain rowsAgain = {})
         : m_writer(writer) {
       m_writer.m_importing = true;
       m_writer.m_writer.ReplayFrom(std::move(rowsAgain));
+      m_writer.m_writer.BeginUnit();
     }
     ~CImportRun() {
       m_writer.m_importing = false;
@@ -58,7 +61,10 @@ class CImportWriter {
     Commit();
     return false;
   }
-  std::uint64_t RowsCommitted() const { return m_writer.RowsCommitted(); }
+  // The unit of the import running (see CBatchWriter::BeginUnit).
+  std::uint64_t Unit() const { return m_writer.Unit(); }
+  std::vector<std::uint64_t> TakeFailedUnits() { return m_writer.TakeFailedUnits(); }
+  std::uint64_t FirstUnsettledUnit() const { return m_writer.FirstUnsettledUnit(); }
 
  private:
   CBatchWriter<TRows> m_writer;

@@ -15,12 +15,19 @@
 //   costs several syncs of the disk, and a group of a few thousand rows keeps
 //   that cost small beside the rows themselves. A process killed at any
 //   moment leaves the groups committed before it: a prefix of the input.
+// - Rows come in units (the files of an import: BeginUnit). A row that cannot
+//   be written fails its unit: the unit's rows after it are not written, and
+//   every other unit's rows are, as if each unit had been written alone.
 // - A failure may undo the whole open group, not only the failing row: a full
-//   disk rolls back the transaction. The writer then writes the group again,
-//   one row per transaction, up to the failing row, so that every row before
-//   it stays written, as if each row had been committed alone. Only then is
-//   the error shown: by the time the user reads it, all that was written is
-//   on disk and the file is free again.
+//   disk rolls back the transaction, and so does any error on the server. On
+//   the server the error may also come some rows after the row that caused
+//   it, for writes are sent on without waiting for each outcome. The writer
+//   then writes the group again, one row per transaction, up to the row that
+//   fails: every row before it stays written, as if each row had been
+//   committed alone. The rows of the other units after it are written again
+//   as a group of their own, and so on. Only then is the error shown: by the
+//   time the user reads it, all that was written is on disk and the file is
+//   free again.
 //
 // TRows says how a record becomes a row and which row it replaces:
 //   Record, Binding            the record and its table's binding
@@ -42,6 +49,7 @@
 // file anew instead, for keeping a copy of every row costs a good part of
 // the writing.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -79,9 +87,11 @@ class CBatchWriter {
   CBatchWriter(const CBatchWriter&) = delete;
   CBatchWriter& operator=(const CBatchWriter&) = delete;
 
-  // Replace-or-add of one row. False after a database error, which it has
-  // shown once every row before the failing one was committed and the file
-  // released; the next Write starts a new connection.
+  // Replace-or-add of one row. False when this row's unit failed: after a
+  // database error, which it has shown once every row the failure spared was
+  // committed and the file released. A failure that only earlier units'
+  // rows met is shown the same way, and Write is then true. The next Write
+  // after an error starts a new connection.
   bool Write(const TRecord& record) { return WriteRecord(record, nullptr); }
   // The same, and the record then holds the stored row (with the number the
   // database gave an added row).
@@ -97,11 +107,19 @@ class CBatchWriter {
     return false;
   }
 
-  // How many of the rows given to Write since the writer was made are on
-  // disk. After a failure it tells which of them stayed (the first ones, in
-  // input order), so that an import spanning several files can say which
-  // files were not written in full.
-  std::uint64_t RowsCommitted() const { return m_rowsCommitted; }
+  // The rows written from now on form a new unit.
+  void BeginUnit() { ++m_unit; }
+  std::uint64_t Unit() const { return m_unit; }
+  // The units a failure kept some rows of off the disk, in input order, each
+  // once; an import spanning several files says which were not written in
+  // full. Taken: a second call gives only later ones.
+  std::vector<std::uint64_t> TakeFailedUnits() {
+    std::vector<std::uint64_t> failed;
+    failed.swap(m_failedUnits);
+    return failed;
+  }
+  // Every unit before this one has its rows on disk, or is among the failed.
+  std::uint64_t FirstUnsettledUnit() const { return m_groupUnits.empty() ? m_unit + 1 : m_groupUnits.front(); }
 
   // Where the rows of a failed group can be had again, set while no group is
   // open: rowsAgain(first) returns a function that gives the rows written
@@ -132,29 +150,26 @@ class CBatchWriter {
     }
     ++m_groupRows;
     ++m_rowsGiven;
+    m_groupUnits.push_back(m_unit);
     if (!m_rowsAgain) {
       if (m_group.capacity() == 0) m_group.reserve(m_rowsPerCommit);  // records are large: never copied twice
       m_group.push_back(record);  // kept for a replay until the group is committed
     }
     try {
       WriteRow(record);
-      if (takeBack) {
-        m_rs->SetBookmark(m_rs->GetLastModifiedBookmark());
-        takeBack->FromRecordset(*m_rs);
-      }
+      TakeBack(takeBack);
     } catch (const CDaoException& e) {
-      KeepFirst(m_groupRows - 1, /*transactionHoldsThem=*/true);
-      Close();
-      ReportDaoError(e);
-      return false;
+      // Where errors come at once (the file) this row is the failing one. Where
+      // they may come late (the server) the failing row may be an earlier one:
+      // the rows before this one, written again, tell. This row is then
+      // written alone, unless it belongs to the failed unit.
+      const bool earlierFailed = !KeepRows(m_groupRows - 1, /*transactionHoldsThem=*/true);
+      if (!earlierFailed || (!UnitFailed(m_unit) && !WriteAlone(record, takeBack))) MarkFailed(m_unit);
+      return Stop(e);
     }
     if (m_groupRows < m_rowsPerCommit && !GroupTooLong()) return true;
     const std::optional<CDaoException> error = Commit();
-    if (error) {
-      Close();
-      ReportDaoError(*error);
-      return false;
-    }
+    if (error) return Stop(*error);
     try {
       BeginGroup();
       return true;
@@ -163,6 +178,30 @@ class CBatchWriter {
       ReportDaoError(e);
       return false;
     }
+  }
+
+  void TakeBack(TRecord* takeBack) {
+    if (!takeBack) return;
+    m_rs->SetBookmark(m_rs->GetLastModifiedBookmark());
+    takeBack->FromRecordset(*m_rs);
+  }
+
+  // After a failure whose rows are settled: releases the file, then shows the
+  // error. True when the unit being written came through it.
+  bool Stop(const CDaoException& error) {
+    const bool unitKept = !UnitFailed(m_unit);
+    Close();
+    ReportDaoError(error);
+    return unitKept;
+  }
+
+  void MarkFailed(std::uint64_t unit) {
+    if (UnitFailed(unit)) return;
+    m_groupFailed.push_back(unit);
+    m_failedUnits.push_back(unit);
+  }
+  bool UnitFailed(std::uint64_t unit) const {
+    return std::find(m_groupFailed.begin(), m_groupFailed.end(), unit) != m_groupFailed.end();
   }
 
   void Open() {
@@ -206,71 +245,130 @@ class CBatchWriter {
     m_rs.reset();
     m_db.reset();
     ClearGroup();
+    m_groupFailed.clear();
     m_list.reset();
     m_listStarts.clear();
     m_listsSeen.clear();
   }
 
   // Commits the open group. When the commit fails, the group is written again
-  // one row per transaction; the error is returned only if that stopped short
-  // of the group's end (a row of it could not be written on its own either).
+  // (KeepRows); the error is returned only if a row of it could not be
+  // written on its own either.
   std::optional<CDaoException> Commit() noexcept {
     try {
       m_db->CommitTrans();
-      m_rowsCommitted += m_groupRows;
       ClearGroup();
       return std::nullopt;
     } catch (const CDaoException& e) {
-      const size_t count = m_groupRows;
-      if (KeepFirst(count, /*transactionHoldsThem=*/false) == count) {
-        ClearGroup();
-        return std::nullopt;
-      }
+      const bool all = KeepRows(m_groupRows, /*transactionHoldsThem=*/false);
+      ClearGroup();
+      if (all) return std::nullopt;
       return e;
     }
   }
 
-  // Puts the first count rows of the group on disk after a failure: by
-  // committing the open transaction when it still holds them (a failed
-  // statement undoes only itself), otherwise by writing them again one row
-  // per transaction, in order, until one fails. Returns how many are written.
-  size_t KeepFirst(size_t count, bool transactionHoldsThem) noexcept {
+  // Puts the first count rows of the group on disk after a failure, but for
+  // the units that fail: by committing the open transaction when it still
+  // holds them (a failed statement undoes only itself), otherwise by writing
+  // them again one row per transaction, in order, until one fails. That row
+  // fails its unit, and the other units' rows after it are written again as
+  // one group; should that fail too, one row per transaction from there.
+  // True when all count rows are written.
+  bool KeepRows(size_t count, bool transactionHoldsThem) noexcept {
     if (transactionHoldsThem && m_db->InTransaction()) {
       try {
         m_db->CommitTrans();
-        m_rowsCommitted += count;
-        return count;
+        return true;
       } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): the rows are written again below
       }
     }
     Rollback();
-    size_t written = 0;
-    CRowsOfTheGroup rows(*this);
-    try {
-      for (; written < count; ++written) {
-        const TRecord* row = rows.Next(written);
-        if (!row) break;  // the rows cannot be had again: the first error is still the one the user sees
+    bool all = true;
+    for (size_t from = 0; from < count;) {
+      const size_t failed = WriteOneByOne(from, count);
+      if (failed == count) break;
+      all = false;
+      MarkFailed(m_groupUnits[failed]);
+      from = failed + 1;
+      if (WriteAsOneGroup(from, count)) break;
+    }
+    return all;
+  }
+
+  // Rows from..count-1 of the units still whole, one per transaction, up to
+  // the first that fails: its index, or count. Rows that cannot be had again
+  // fail their units.
+  size_t WriteOneByOne(size_t from, size_t count) noexcept {
+    CRowsOfTheGroup rows(*this, from);
+    for (size_t i = from; i < count; ++i) {
+      const TRecord* row = rows.Next(i);
+      if (UnitFailed(m_groupUnits[i])) continue;
+      if (!row) {
+        for (; i < count; ++i) MarkFailed(m_groupUnits[i]);
+        return count;
+      }
+      try {
         BeginGroup();
         WriteRow(*row);
         m_db->CommitTrans();
-        ++m_rowsCommitted;
+      } catch (const CDaoException&) {
+        Rollback();
+        return i;
       }
-    } catch (const CDaoException&) {  // the first error is the one the user sees
-      Rollback();
     }
-    return written;
+    return count;
   }
 
-  // The rows of the open group again, in order: their copies, or what the
-  // caller gives again. Null when they cannot be had.
+  // Rows from..count-1 of the units still whole in one transaction; false
+  // when it did not commit, and nothing of it is then written.
+  bool WriteAsOneGroup(size_t from, size_t count) noexcept {
+    size_t left = 0;
+    for (size_t i = from; i < count; ++i) left += UnitFailed(m_groupUnits[i]) ? 0 : 1;
+    if (left == 0) return true;  // nothing to read again
+    try {
+      BeginGroup();
+      CRowsOfTheGroup rows(*this, from);
+      for (size_t i = from; i < count; ++i) {
+        const TRecord* row = rows.Next(i);
+        if (UnitFailed(m_groupUnits[i])) continue;
+        if (!row) {
+          Rollback();
+          return false;
+        }
+        WriteRow(*row);
+      }
+      m_db->CommitTrans();
+      return true;
+    } catch (const CDaoException&) {
+      Rollback();
+      return false;
+    }
+  }
+
+  // The current row written alone, after the failure of an earlier unit.
+  bool WriteAlone(const TRecord& record, TRecord* takeBack) noexcept {
+    try {
+      BeginGroup();
+      WriteRow(record);
+      TakeBack(takeBack);
+      m_db->CommitTrans();
+      return true;
+    } catch (const CDaoException&) {
+      Rollback();
+      return false;
+    }
+  }
+
+  // The rows of the open group again, in order from its first'th: their
+  // copies, or what the caller gives again. Null when they cannot be had.
   class CRowsOfTheGroup {
    public:
-    explicit CRowsOfTheGroup(const CBatchWriter& writer) : m_writer(writer) {}
+    CRowsOfTheGroup(const CBatchWriter& writer, size_t first) : m_writer(writer), m_first(first) {}
     const TRecord* Next(size_t index) noexcept {
       if (!m_writer.m_rowsAgain) return index < m_writer.m_group.size() ? &m_writer.m_group[index] : nullptr;
       try {
         if (!m_rowAgain) {
-          m_rowAgain = m_writer.m_rowsAgain(m_writer.m_rowsGiven - m_writer.m_groupRows);
+          m_rowAgain = m_writer.m_rowsAgain(m_writer.m_rowsGiven - m_writer.m_groupRows + m_first);
           m_row.emplace();
         }
         return m_rowAgain(*m_row) ? &*m_row : nullptr;
@@ -281,12 +379,14 @@ class CBatchWriter {
 
    private:
     const CBatchWriter& m_writer;
+    size_t m_first;
     std::function<bool(TRecord&)> m_rowAgain;
     std::optional<TRecord> m_row;
   };
 
   void ClearGroup() noexcept {
     m_group.clear();
+    m_groupUnits.clear();
     m_groupRows = 0;
   }
 
@@ -351,9 +451,12 @@ class CBatchWriter {
   std::unique_ptr<TBinding> m_rs;
   size_t m_groupRows = 0;        // the rows written since the last commit
   std::vector<TRecord> m_group;  // and their copies, in input order, unless m_rowsAgain gives them
+  std::vector<std::uint64_t> m_groupUnits;  // the unit of each row of the open group
+  std::vector<std::uint64_t> m_groupFailed;  // the units the failure being settled failed (until Close)
   TRowsAgain m_rowsAgain;
   std::uint64_t m_rowsGiven = 0;  // rows given to Write since ReplayFrom
-  std::uint64_t m_rowsCommitted = 0;
+  std::uint64_t m_unit = 0;
+  std::vector<std::uint64_t> m_failedUnits;  // not yet taken
   std::optional<TRecord> m_list;  // a record of the list whose start dates m_listStarts holds
   std::unordered_set<std::int64_t> m_listStarts;
   bool m_tableWasEmpty = false;

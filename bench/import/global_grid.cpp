@@ -173,7 +173,7 @@ double ImportMs(const char* engine, bool& ok) {
   ScopedMessageSink quiet([&](const QString&) { ++messages; });
   CFilePath transferPath;
   const double convertMs =
-      MedianMs(1, [&] { ok = ConvertGlobalTariffCsv(CFilePath::FromNative("grille.csv"), transferPath, nullptr); });
+      MedianMs(1, [&] { ok = static_cast<bool>(ConvertGlobalTariffCsv(CFilePath::FromNative("grille.csv"), transferPath, nullptr)); });
   const double loadMs = MedianMs(1, [&] { ok = ok && CImportTarifs().ImportGlobalTransferFile(transferPath, nullptr); });
   std::printf("%s: conversion %.0f ms, loading %.0f ms, import %s, %d message(s)\n", engine, convertMs, loadMs,
               ok ? "succeeded" : "FAILED", messages);

@@ -31,11 +31,9 @@ class BusyDatabaseTest : public ImportTest, public ::testing::WithParamInterface
   QString Failed(const CFilePath& path) { return "Error de chargement du fichier " + path.ToQString(); }
   // The conversion of a global grid reads the city numbers: a program that
   // keeps Kestrane from reading stops it there, another one only the loading.
-  QStringList GridFailure() const {
-    if (GetParam().blocksReaders)
-      return {m_locked, "Problème de création fichier transfert tarif, vérifier votre fichier"};
-    return {m_locked};
-  }
+  // Either way the user is shown the database's message alone: the grid
+  // itself is fine, and nothing tells them to check it.
+  QStringList GridFailure() const { return {m_locked}; }
   std::vector<int> GridProgress() const {
     if (GetParam().blocksReaders) return {5, 10, 15, 20};
     return {5, 10, 15, 20, 30, 50};

@@ -186,6 +186,35 @@ TEST_F(GlobalGridTest, PeriodStartsWhereTheCoefficientChanges) {
   EXPECT_EQ(lines[23], " 5/ 9/2001");
 }
 
+// Lines of megabytes convert as their short equivalents do: a period name is
+// matched byte for byte whatever its length (the first of a name counts, and
+// names alike but for one byte are told apart), and a slot line's codes after
+// the 21 priced ones change nothing.
+TEST_F(GlobalGridTest, LongPeriodNamesAndSlotLinesConvertAsShortOnes) {
+  const std::string stem(4 << 20, 'x');
+  const std::string first = stem + "1", second = stem + "2", alike = "y" + stem.substr(1) + "1";
+  GridCsv longLines;
+  longLines.slotLines = {"AAAAAAABBBBBBB  A BAB" + std::string(4 << 20, 'A')};
+  longLines.periods = {alike + ";3", first + ";1", second + ";1,2", "C;1,5", first + ";9"};
+  longLines.dates = {"01/09/2001;" + second, "02/09/2001;" + first, "03/09/2001;C", "04/09/2001;" + alike,
+                     "05/09/2001;" + first};
+  GridCsv shortLines;
+  shortLines.slotLines = {"AAAAAAABBBBBBB  A BAB"};
+  shortLines.periods = {"Y;3", "P1;1", "P2;1,2", "C;1,5", "P1;9"};
+  shortLines.dates = {"01/09/2001;P2", "02/09/2001;P1", "03/09/2001;C", "04/09/2001;Y", "05/09/2001;P1"};
+
+  const std::vector<std::string> expected = Convert(shortLines);
+  ASSERT_GT(expected.size(), 30u);
+  EXPECT_EQ(expected[3], "5");  // five period starts: each date changes the coefficient
+  const std::vector<std::string> converted = Convert(longLines);
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString().substr(0, 200);
+  EXPECT_TRUE(converted == expected);  // whole files compared; gtest would print megabytes
+  // The 21st code, station 3's Sunday, still counts: B (2) × 30 × 100 × 1.2 in city 1.
+  ASSERT_EQ(converted.size(), 296u);  // 6 blocks of 5 period starts, and the empty end
+  EXPECT_EQ(Day(converted, 5, 4, 0, 6)[0], "7200");
+  EXPECT_EQ(Day(converted, 5, 4, 0, 5)[0], "5400");
+}
+
 // 3 × C blocks, station 1's first, cities in CSV order; a city line's price
 // cells: missing ones are 0, those after the third are ignored.
 TEST_F(GlobalGridTest, BlocksRunStationByStationWithEachCitysBasePrices) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "import/ImportCommands.h"
 #include "import/ImportGrps.h"
 #include "tests/import/ImportFixture.h"
@@ -196,6 +198,61 @@ TEST_F(GrpFileTest, AFailureIsShownOnceWhatCameBeforeIsCommitted) {
   EXPECT_FALSE(ImportGrpFiles({a, bad}));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], "Numero de la Cible invalide, import abandonné! / 2");
+}
+
+// The database refuses some rows of a run of files: exactly the files that
+// hold one are reported, each keeps its periods before the refused one, and
+// every other file is stored whole, in file order. On the server the refusal
+// is told some rows after the refused one (writes are sent on without waiting
+// for each answer), by when rows of the next files have been sent too.
+class GrpRefusalTest : public GrpFileTest {
+ protected:
+  void SetUp() override {
+    GrpFileTest::SetUp();
+    AddVilles(117);  // cities 1 to 120
+  }
+  void ImportRefusingSomeRows(bool wholeTransaction);
+};
+
+void GrpRefusalTest::ImportRefusingSomeRows(bool wholeTransaction) {
+  const std::vector<std::string> dates = {"01/01/2024", "01/04/2024", "01/07/2024"};
+  const std::vector<std::string> isoDates = {"2024-01-01", "2024-04-01", "2024-07-01"};
+  // How many periods each refused city keeps: those before its refused one.
+  const std::map<int, int> refused = {{20, 1}, {61, 0}, {62, 2}, {100, 1}};
+  std::string condition;
+  for (const auto& [ville, kept] : refused)
+    condition += std::string(condition.empty() ? "" : " OR ") + "(NEW.NrVille = " + std::to_string(ville) +
+                 " AND NEW.DateDebut = '" + isoDates[static_cast<size_t>(kept)] + " 00:00:00')";
+  db.RefuseInserts("Grp", condition, "ligne refusee", wholeTransaction);
+  std::vector<CFilePath> files;
+  QStringList failed;
+  std::string expected;
+  for (int ville = 1; ville <= 120; ++ville) {
+    files.push_back(GrpFile("g" + std::to_string(ville) + ".txt", ville, dates));
+    const auto refusal = refused.find(ville);
+    const int kept = refusal == refused.end() ? 3 : refusal->second;
+    for (int p = 0; p < kept; ++p)
+      expected += (expected.empty() ? "" : " ") + std::to_string(ville) + ":" + isoDates[static_cast<size_t>(p)];
+    if (refusal != refused.end()) failed << "Error de chargement du fichier " + files.back().ToQString();
+  }
+  EXPECT_FALSE(ImportGrpFiles(files));
+  QStringList reported, others;
+  for (const QString& message : recorder.messages) (message.startsWith("Error de chargement") ? reported : others) << message;
+  EXPECT_EQ(reported, failed);
+  ASSERT_GE(others.size(), 2);
+  EXPECT_EQ(others.takeLast(), QStringLiteral("Import des Grps Terminé"));
+  for (const QString& message : others) EXPECT_EQ(message, db.Source() + ",ligne refusee");
+  EXPECT_EQ(WrittenOrder(), expected);
+}
+
+TEST_F(GrpRefusalTest, RefusedRowsFailTheirFilesAloneAndEveryOtherFileIsStored) {
+  ImportRefusingSomeRows(/*wholeTransaction=*/false);
+}
+
+// The same when a refusal undoes the whole open transaction, as a full disk
+// does (on the server every failure does).
+TEST_F(GrpRefusalTest, RefusalsThatUndoTheirTransactionFailTheirFilesAlone) {
+  ImportRefusingSomeRows(/*wholeTransaction=*/true);
 }
 
 }  // namespace

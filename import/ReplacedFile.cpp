@@ -28,9 +28,10 @@ std::FILE* CReplacedFile::Open() {
 
 bool CReplacedFile::Commit() {
   if (!m_file) return false;
-  // Every byte on disk before the name leads to it: after a crash the name
-  // gives the old file or the new one whole.
-  bool written = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
+  // Not forced to disk before the rename: every import converts its grid
+  // anew, so what matters is that no reader ever sees the file half-written,
+  // and a sync of tens of megabytes would double the conversion's time.
+  bool written = std::fflush(m_file) == 0;
   written = std::fclose(m_file) == 0 && written;
   m_file = nullptr;
   if (!written || rename(m_temporary.c_str(), m_path.c_str()) != 0) return false;

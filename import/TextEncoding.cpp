@@ -1,7 +1,21 @@
 #include "import/TextEncoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 void CUtf8Check::Add(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size() && m_valid; ++i) {
+    // Between characters, eight ASCII bytes at a time: an imported file is
+    // mostly digits and tabs.
+    if (m_pending == 0) {
+      while (i + 8 <= bytes.size()) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, sizeof eight);
+        if (eight & 0x8080808080808080ULL) break;
+        i += 8;
+      }
+      if (i >= bytes.size()) break;
+    }
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (m_pending > 0) {
       if (b < m_lowest || b > m_highest) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "import/CellNumbers.h"
+#include "import/TextEncoding.h"
 #include "import/TextLines.h"
 #include "tests/import/ImportFixture.h"
 
@@ -378,3 +379,31 @@ TEST(HoldsWholeDay, NeedsFortySevenTabsAndAValueAfterThem) {
 }
 
 }  // namespace
+
+// The UTF-8 check against a byte-by-byte reference, for multi-byte
+// characters at every offset from a word's start, whole, cut short or
+// broken, given in one piece and in pieces cut at every place.
+TEST(Utf8Check, JudgesEveryOffsetAndEveryCutAlike) {
+  const struct {
+    const char* character;
+    bool valid;
+  } characters[] = {{"\xC3\xA7", true},       {"\xE2\x80\xAF", true}, {"\xF0\x9F\x98\x80", true},
+                    {"\xC3", false},          {"\xA7", false},        {"\xE0\x80\x80", false},
+                    {"\xED\xA0\x80", false},  {"\xC3\x41", false}};
+  for (const auto& c : characters) {
+    for (size_t before = 0; before < 17; ++before) {
+      const std::string text = std::string(before, 'a') + c.character + std::string(11, 'b');
+      for (size_t cut = 0; cut <= text.size(); ++cut) {
+        CUtf8Check check;
+        check.Add(std::string_view(text).substr(0, cut));
+        check.Add(std::string_view(text).substr(cut));
+        EXPECT_EQ(check.Valid(), c.valid) << before << "/" << cut;
+        EXPECT_TRUE(check.SawNonAscii() || !c.valid) << before << "/" << cut;
+      }
+    }
+  }
+  CUtf8Check ascii;
+  ascii.Add(std::string(1000, 'x'));
+  EXPECT_TRUE(ascii.Valid());
+  EXPECT_FALSE(ascii.SawNonAscii());
+}

@@ -1,8 +1,8 @@
 #pragma once
-// How an imported file's bytes are characters. Files our users receive were
-// long written in the Windows code page; newer spreadsheets save UTF-8, often
-// with a byte-order mark. A file that is valid UTF-8 and holds characters
-// beyond ASCII is UTF-8; any other is Windows-1252 (the two agree on ASCII).
+// How an imported file's bytes are characters. Most files our users receive
+// are in Windows-1252; newer spreadsheets save UTF-8, often with a byte-order
+// mark. A file that is valid UTF-8 and holds characters beyond ASCII is
+// UTF-8; any other is Windows-1252 (the two agree on ASCII).
 
 #include <cstddef>
 #include <string_view>

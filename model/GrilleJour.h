@@ -17,6 +17,8 @@
 
 inline constexpr int kDays = 7;
 inline constexpr int kSlots = 48;
+// The days of a week grid, Monday first, as every screen, table and page names them.
+inline constexpr const char* kDayNames[kDays] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
 
 template <class TValue>
 class CGrilleJourT {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kRowsPerBlock = kSlots / 2;  // 24 half hours
-const char* const kDayHeadings[kDays] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
 
 // font, or a smaller size of it when text is too wide for width (a long day
 // name, a price of a million euros): a value is never cut.
@@ -72,7 +71,7 @@ void PaintPage(QPainter& painter, const QRectF& area, const CRateCardPage& page,
     painter.drawText(cell(0, 0), Qt::AlignCenter, QStringLiteral("Heure"));
     // Every day in the size the longest name fits in.
     painter.setFont(FittingFont(painter, font, columnWidth, QStringLiteral("Dimanche")));
-    for (int day = 0; day < kDays; ++day) painter.drawText(cell(0, day + 1), Qt::AlignCenter, QString::fromUtf8(kDayHeadings[day]));
+    for (int day = 0; day < kDays; ++day) painter.drawText(cell(0, day + 1), Qt::AlignCenter, QString::fromUtf8(kDayNames[day]));
     for (int row = 0; row < kRowsPerBlock; ++row) {
       const int slot = block * kRowsPerBlock + row;
       if (row % 2 == 1) painter.fillRect(QRectF(cell(row + 1, 0).topLeft(), cell(row + 1, kDays).bottomRight()), QColor(235, 235, 235));

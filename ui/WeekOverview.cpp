@@ -32,7 +32,6 @@ QColor Interpolate(double t) {
   return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 
-const char* const kDayNames[kDays] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
 const char* const kDayShort[kDays] = {"Lu", "Ma", "Me", "Je", "Ve", "Sa", "Di"};
 
 }  // namespace

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kDayNames[kDays] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
-
 // Lines of cells, written out in blocks as they grow.
 class CCsvWriter {
  public:

@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
-QT_QPA_PLATFORM=offscreen ctest --preset default
+# Test cases run side by side, one per core: each is a process of its own,
+# on a database of its own.
+QT_QPA_PLATFORM=offscreen ctest --preset default --parallel "$(nproc)"

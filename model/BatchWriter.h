@@ -4,12 +4,12 @@
 // before that point stay written and nothing after them.
 //
 // - One connection keeps every other writer out from the first row to Finish
-//   (or to the first failure): a file is held for the whole time. On a server
-//   a writer waiting for the database gets its turn between two groups, so
-//   that two imports run side by side and an editor's write waits one group
-//   at most: there a group also ends after kLongestGroup, well within the
-//   time another writer waits before it gives up, and when another writer
-//   did get its turn, what the writer knew of the table is read again.
+//   (or to the first failure), but for a writer waiting for the database: it
+//   gets its turn between two groups, so that two imports run side by side
+//   and an editor's write waits one group at most. A group therefore also
+//   ends after LongestGroup(), well within the time another writer waits
+//   before it gives up, and when another writer did get its turn, what the
+//   writer knew of the table is read again.
 // - Each row replaces the first row its key filter finds, or is added.
 // - Rows are committed in groups of rowsPerCommit, in input order: a commit
 //   costs several syncs of the disk, and a group of a few thousand rows keeps
@@ -72,9 +72,15 @@ class CBatchWriter {
   // a killed import loses at most this many rows, never their order.
   static constexpr int kRowsPerCommit = 4000;
 
-  // The longest a group keeps other writers waiting where they get their
-  // turn between groups: a small part of the time they wait before failing.
-  static constexpr std::chrono::milliseconds kLongestGroup{CDaoDatabase::kBusyTimeoutMs / 6};
+  // The longest a group keeps other writers waiting, who get their turn
+  // between groups: short enough that an editor's save during an import
+  // feels immediate, and a small part of the time a writer waits before
+  // failing (CDaoDatabase::BusyTimeoutMs), so that a group that takes several
+  // times longer to commit on a loaded server still ends well within it.
+  static constexpr std::chrono::milliseconds kLongestGroup{250};
+  static std::chrono::milliseconds LongestGroup() {
+    return std::min(kLongestGroup, std::chrono::milliseconds(CDaoDatabase::BusyTimeoutMs() / 6));
+  }
 
   explicit CBatchWriter(CDatabaseName database = CurrentDatabase(), int rowsPerCommit = kRowsPerCommit)
       : m_database(std::move(database)),
@@ -210,7 +216,7 @@ class CBatchWriter {
     m_rs = std::make_unique<TBinding>(m_db.get());
     m_rs->Open(dbOpenDynaset);  // rows are found by their key filter
     m_tableWasEmpty = m_rs->IsEOF();
-    m_heldThroughout = m_db->HoldsWritersOutBetweenGroups();
+    m_longestGroup = LongestGroup();
     BeginGroup();
   }
 
@@ -223,7 +229,7 @@ class CBatchWriter {
   }
 
   bool GroupTooLong() const {
-    return !m_heldThroughout && std::chrono::steady_clock::now() - m_groupStart >= kLongestGroup;
+    return std::chrono::steady_clock::now() - m_groupStart >= m_longestGroup;
   }
 
   void ForgetTheTable() {
@@ -445,7 +451,7 @@ class CBatchWriter {
 
   CDatabaseName m_database;
   size_t m_rowsPerCommit;
-  bool m_heldThroughout = true;  // other writers stay out between groups (no time limit on a group)
+  std::chrono::milliseconds m_longestGroup = kLongestGroup;
   std::chrono::steady_clock::time_point m_groupStart;
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;

@@ -4,8 +4,6 @@
 #include "platform/DbConnection.h"
 #include "platform/Message.h"
 
-static_assert(CDaoDatabase::kBusyTimeoutMs == CDbConnection::kBusyTimeoutMs);
-
 // ---------------------------------------------------------------- errors
 
 CDaoException::CDaoException(CString source, CString description, int engineCode)
@@ -36,6 +34,8 @@ void CDaoDatabase::Open(const CDatabaseName& name, bool bExclusive, bool bReadOn
   m_readOnly = bReadOnly;
 }
 
+int CDaoDatabase::BusyTimeoutMs() { return CDbConnection::BusyTimeoutMs(); }
+
 void CDaoDatabase::Close() {
   std::unique_ptr<CDbConnection> connection = std::move(m_connection);
   if (connection) connection->Close(/*keepWrites=*/true);
@@ -53,7 +53,6 @@ void CDaoDatabase::BeginTrans() {
 void CDaoDatabase::CommitTrans() { Connection().Commit(); }
 void CDaoDatabase::Rollback() { Connection().Rollback(); }
 bool CDaoDatabase::InTransaction() const { return m_connection && m_connection->InTransaction(); }
-bool CDaoDatabase::HoldsWritersOutBetweenGroups() const { return Connection().HoldsWritersOutBetweenGroups(); }
 bool CDaoDatabase::OthersMayHaveWrittenSinceLastGroup() const {
   return Connection().OthersMayHaveWrittenSinceLastGroup();
 }

@@ -22,7 +22,7 @@ class CDaoDatabase {
   // meanwhile); bReadOnly forbids writes and reads one state of the database
   // until Close (on a file it still rolls back what a killed writer left half
   // done). The connect string is accepted for form's sake and must be empty.
-  // A database another writer holds fails within kBusyTimeoutMs with the
+  // A database another writer holds fails after BusyTimeoutMs with the
   // engine's error.
   void Open(const CDatabaseName& name, bool bExclusive = false, bool bReadOnly = false, const CString& connect = "");
   // Ends the operation: keeps the changes made outside a group (each was
@@ -41,9 +41,6 @@ class CDaoDatabase {
   void CommitTrans();
   void Rollback();
   bool InTransaction() const;
-  // Whether other writers stay out between two groups of this connection
-  // (see CDbConnection::HoldsWritersOutBetweenGroups).
-  bool HoldsWritersOutBetweenGroups() const;
   // Whether another writer may have written since the last group ended (see
   // CDbConnection::OthersMayHaveWrittenSinceLastGroup).
   bool OthersMayHaveWrittenSinceLastGroup() const;
@@ -52,7 +49,9 @@ class CDaoDatabase {
   // CDaoException when the database is not open.
   CDbConnection& Connection() const;
 
-  static constexpr int kBusyTimeoutMs = 300;
+  // How long an open waits for a database another writer holds before it
+  // fails (CDbConnection::BusyTimeoutMs).
+  static int BusyTimeoutMs();
 
  private:
   std::unique_ptr<CDbConnection> m_connection;

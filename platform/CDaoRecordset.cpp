@@ -183,6 +183,13 @@ void CDaoRecordset::ResetCursor() {
 }
 
 bool CDaoRecordset::StepCursor() {
+  // A page read to its last row was let go of there: the next page starts
+  // after that row.
+  if (!m_cursor) {
+    const CCursor kind = m_cursorKind;
+    m_cursorKind = CCursor::none;
+    return kind != CCursor::none && StartNextPage(kind, kPageRows);
+  }
   bool row = false;
   try {
     row = m_cursor->Step();
@@ -202,6 +209,14 @@ bool CDaoRecordset::StepCursor() {
   fx.m_nOperation = CDaoFieldExchange::load;
   fx.m_stmt = m_cursor;
   DoFieldExchange(&fx);
+  // The fields hold their own copies: a statement whose page is read to its
+  // end is let go of at once, so that no read stays open on the connection
+  // while its caller works on the row (on a file, an open read keeps the
+  // engine's lock past a commit, and a writer waiting for it out).
+  if (m_pageRead == m_pageSize) {
+    m_cursor->Reset();
+    m_cursor = nullptr;
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 // Picks the engine a database's name calls for.
 
+#include <atomic>
+
 #include "platform/CDaoException.h"
 #include "platform/DatabaseName.h"
 #include "platform/DbEngines.h"
@@ -39,3 +41,10 @@ void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<
 }
 
 void CDbConnection::CloseIdleSessions() { CloseIdleServerSessions(); }
+
+namespace {
+std::atomic<int> g_busyTimeoutMs{CDbConnection::kBusyTimeoutMs};
+}  // namespace
+
+int CDbConnection::BusyTimeoutMs() { return g_busyTimeoutMs.load(); }
+int CDbConnection::UseBusyTimeoutMs(int milliseconds) { return g_busyTimeoutMs.exchange(milliseconds); }

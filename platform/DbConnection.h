@@ -15,10 +15,11 @@
 //    order and never given twice; rows read without a condition come in its
 //    order;
 //  - an exclusive connection keeps every other writer of the program out
-//    from its open to its close, except that on the server a writer waiting
-//    for it gets its turn between two groups of changes; a writer kept out
-//    fails within kBusyTimeoutMs; readers are never kept out by a writer on
-//    the server;
+//    from its open to its close, except that a writer waiting for it gets its
+//    turn between two groups of changes; a writer kept out fails after
+//    BusyTimeoutMs; readers are never kept out by a writer on the server, and
+//    on a file only while a change is being committed (or, outside groups,
+//    for the whole of one short operation);
 //  - a read-only connection can write nothing;
 //  - every failure leaves as a CDaoException with the engine's name as its
 //    source, the engine's own message and its error code.
@@ -97,8 +98,14 @@ class CDbConnection {
  public:
   // How long a writer waits for the database another writer holds (or an
   // operation for a file another program holds) before it fails with the
-  // engine's message.
-  static constexpr int kBusyTimeoutMs = 300;
+  // engine's message: far longer than any group of changes an import commits
+  // lasts, so that only a writer that keeps the database that long is blamed.
+  static constexpr int kBusyTimeoutMs = 10000;
+  // The wait in force for the connections opened from now on: kBusyTimeoutMs,
+  // unless replaced (a test that holds a database on purpose need not wait
+  // that long for the refusal it expects). Use returns the previous wait.
+  static int BusyTimeoutMs();
+  static int UseBusyTimeoutMs(int milliseconds);
 
   // Opens an existing database; never creates one (a missing file, or a
   // server database that does not exist, is an error).
@@ -143,15 +150,11 @@ class CDbConnection {
   // connection destroyed without Close ends as Close(true) would, or as
   // Close(false) while an exception is on its way.
   virtual void Close(bool keepWrites) = 0;
-  // Whether other writers stay out between two groups of one exclusive
-  // connection (the file: yes, for as long as it is open; the server: each
-  // group takes the database anew, so other writers get their turn between
-  // groups and must never wait long).
-  virtual bool HoldsWritersOutBetweenGroups() const = 0;
   // Whether another writer may have written between the group that ended
-  // last and the one now open (the file: never; the server: when the last
-  // group's commit let a waiting writer in). Until then what the connection
-  // read of the tables still holds for everything but its own writes.
+  // last and the one now open: when the last group's commit let a waiting
+  // writer in (or, on a file, when another program wrote meanwhile). Until
+  // then what the connection read of the tables still holds for everything
+  // but its own writes.
   virtual bool OthersMayHaveWrittenSinceLastGroup() const = 0;
 
   // The row id given to the row this connection inserted last.

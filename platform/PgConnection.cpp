@@ -11,7 +11,7 @@
 //    the operation ends. An advisory lock rather than a table lock: it stands
 //    for the whole database whatever tables an operation touches, never
 //    blocks a reader nor the server's own tools (pg_dump, vacuum), and only
-//    Kestrane's writers ask for it. Waiting for it ends after kBusyTimeoutMs
+//    Kestrane's writers ask for it. Waiting for it ends after BusyTimeoutMs
 //    with the server's "lock timeout" error (lock_timeout, which bounds every
 //    lock wait of the session, row locks included).
 //  - A writer that commits a group (an import) lets go of the lock at that
@@ -205,12 +205,26 @@ class CPgSession {
     auto session = std::unique_ptr<CPgSession>(new CPgSession(conn, conninfo));
     if (PQstatus(conn) != CONNECTION_OK) throw ConnectionError(conn);
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // notices are not errors: nobody reads them
-    // Every lock wait of the session ends within the busy timeout, with the
-    // server's message: a writer held out fails promptly, never hangs.
-    const CResult set(PQexec(conn, ("SET lock_timeout = " + std::to_string(CDbConnection::kBusyTimeoutMs)).c_str()));
+    // Every lock wait of the session ends after the busy timeout, with the
+    // server's message: a writer held out waits its turn, but never hangs.
+    session->m_lockTimeoutMs = CDbConnection::BusyTimeoutMs();
+    const CResult set(PQexec(conn, LockTimeoutStatement(session->m_lockTimeoutMs).c_str()));
     if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) throw ServerError(set.get(), conn);
     if (pipeline && !PQenterPipelineMode(conn)) throw ConnectionError(conn);
     return session;
+  }
+
+  static std::string LockTimeoutStatement(int milliseconds) {
+    return "SET lock_timeout = " + std::to_string(milliseconds);
+  }
+  // A session kept from an operation under another busy timeout takes the
+  // one in force now, outside any transaction (a rollback would undo it).
+  void ApplyLockTimeoutIfChanged() {
+    const int wanted = CDbConnection::BusyTimeoutMs();
+    if (wanted == m_lockTimeoutMs) return;
+    SendQuery(LockTimeoutStatement(wanted));
+    Sync();
+    m_lockTimeoutMs = wanted;
   }
 
   ~CPgSession() {
@@ -293,6 +307,7 @@ class CPgSession {
   std::int64_t m_lastRowId = 0;
   bool m_flag = false;
   bool m_holdsWritersLock = false;
+  int m_lockTimeoutMs = 0;
 };
 
 // ---------------------------------------------------------------- statement
@@ -558,8 +573,8 @@ class CPgConnection final : public CDbConnection {
     if (error) throw *error;
   }
 
-  // A waiting writer gets its turn between two groups.
-  bool HoldsWritersOutBetweenGroups() const override { return false; }
+  // A waiting writer gets its turn between two groups, when the last commit
+  // let go of the writers' lock.
   bool OthersMayHaveWrittenSinceLastGroup() const override { return m_yielded; }
 
   std::int64_t LastInsertedRowId() override {
@@ -637,6 +652,7 @@ class CPgConnection final : public CDbConnection {
   // nothing.
   void BeginTransaction() {
     const bool take = !m_readOnly && !m_session->HoldsWritersLock();
+    m_session->ApplyLockTimeoutIfChanged();
     if (m_readOnly) {
       m_session->SendQuery("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     } else {

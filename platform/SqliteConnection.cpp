@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/CDaoException.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DbEngines.h"
+#include "platform/WritersTurn.h"
 
 namespace {
 
@@ -115,6 +118,11 @@ class CSqliteConnection final : public CDbConnection {
     // Read-write even to read: when a writer was killed half way through a
     // transaction, its journal must be rolled back before anyone reads, and
     // only a connection that may write can do that.
+    //
+    // A writer takes the writers' turn first, and waits for it as long as
+    // it would wait for the file (platform/WritersTurn.h).
+    const int waitMs = BusyTimeoutMs();
+    if (exclusive && !readOnly) TakeTheTurn(utf8Path, waitMs);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(PlainFileName(utf8Path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -125,7 +133,7 @@ class CSqliteConnection final : public CDbConnection {
     // the engine would otherwise read it as: a file lacking a column would
     // load that column as 0 for every row and find no row by it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, waitMs);
     // Refuses every statement that would write, before any reaches the file.
     if (readOnly) Execute("PRAGMA query_only = ON");
     if (exclusive) {
@@ -134,6 +142,8 @@ class CSqliteConnection final : public CDbConnection {
       // EXCLUSIVE takes the highest. Ending it with ROLLBACK writes nothing,
       // where COMMIT would write a database header into an empty file.
       Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
+      m_exclusive = true;
+      m_dataVersion = DataVersion();
     } else {
       // Reading the schema now makes a file that is not a database, or one held
       // exclusively by another program, fail here rather than half way; it is
@@ -159,17 +169,45 @@ class CSqliteConnection final : public CDbConnection {
     return statement;
   }
 
-  void Begin() override { Execute("BEGIN"); }
-  void Commit() override { Execute("COMMIT"); }
+  // A writer that groups its changes holds the file only while a group is
+  // open: from its first group on, the engine lets go of the file at each
+  // commit (normal locking mode), so that readers get in between two groups,
+  // and so does a writer waiting for the turn, which the commit hands over.
+  // IMMEDIATE takes the right to write at once: a group never meets another
+  // writer half way, when giving up would be the engine's only way out.
+  void Begin() override {
+    if (m_exclusive && !m_grouping) {
+      // The file taken at the open is let go of by the first read in normal
+      // mode: the first group holds it no more than the next ones.
+      Execute("PRAGMA locking_mode = NORMAL; SELECT count(*) FROM sqlite_schema");
+      m_grouping = true;
+    }
+    Execute("BEGIN IMMEDIATE");
+    // Only the writers of this program take the turn: another program may
+    // have written between two groups all the same, and the file's change
+    // counter says so.
+    const std::int64_t version = DataVersion();
+    m_othersWrote = version != m_dataVersion;
+    m_dataVersion = version;
+  }
+  void Commit() override {
+    Execute("COMMIT");
+    m_dataVersion = DataVersion();
+    // A statement still stepping through its rows keeps the engine's read
+    // lock past the commit, and a writer given the turn then could not take
+    // the file: the turn is handed over only when no read is running.
+    if (m_turn && !ReadsRunning()) YieldTheTurnIfAwaited();
+  }
   void Rollback() override { Execute("ROLLBACK"); }
   // The read a read-only connection holds is not a group of changes.
   bool InTransaction() const override { return !m_snapshot && !sqlite3_get_autocommit(m_db.get()); }
   // Every change outside a group was committed by itself; closing the
-  // connection rolls back an open group and releases the file.
-  void Close(bool /*keepWrites*/) override { m_db.reset(); }
-  // An exclusive connection keeps the file until it closes.
-  bool HoldsWritersOutBetweenGroups() const override { return true; }
-  bool OthersMayHaveWrittenSinceLastGroup() const override { return false; }
+  // connection rolls back an open group and releases the file, then the turn.
+  void Close(bool /*keepWrites*/) override {
+    m_db.reset();
+    m_turn.reset();
+  }
+  bool OthersMayHaveWrittenSinceLastGroup() const override { return m_othersWrote; }
 
   std::int64_t LastInsertedRowId() override { return sqlite3_last_insert_rowid(m_db.get()); }
 
@@ -206,8 +244,50 @@ class CSqliteConnection final : public CDbConnection {
   const char* InsertedRowIdClause() const override { return ""; }
 
  private:
+  void TakeTheTurn(const std::string& utf8Path, int waitMs) {
+    try {
+      m_turn = CWritersTurn::Take(utf8Path, std::chrono::milliseconds(waitMs));
+    } catch (const CWritersTurn::CBusy&) {
+      throw EngineError(nullptr, SQLITE_BUSY);
+    }
+  }
+
+  void YieldTheTurnIfAwaited() {
+    try {
+      m_turn->YieldIfAwaited(std::chrono::milliseconds(BusyTimeoutMs()));
+    } catch (const CWritersTurn::CBusy&) {
+      // The turn went to another writer and did not come back in time: this
+      // connection may write no more.
+      m_db.reset();
+      m_turn.reset();
+      throw EngineError(nullptr, SQLITE_BUSY);
+    }
+  }
+
+  bool ReadsRunning() const {
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db.get(), nullptr); stmt; stmt = sqlite3_next_stmt(m_db.get(), stmt))
+      if (sqlite3_stmt_busy(stmt)) return true;
+    return false;
+  }
+
+  // The engine's count of the changes other connections committed to the file.
+  std::int64_t DataVersion() {
+    sqlite3_stmt* raw = nullptr;
+    Check(m_db.get(), sqlite3_prepare_v2(m_db.get(), "PRAGMA data_version", -1, &raw, nullptr));
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+    const int rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW) throw EngineError(m_db.get(), rc);
+    return sqlite3_column_int64(raw, 0);
+  }
+
+  // Declared first, so it is given up last, once the engine let go of the file.
+  std::unique_ptr<CWritersTurn> m_turn;
   std::unique_ptr<sqlite3, CCloser> m_db;
   bool m_snapshot = false;  // a read-only connection's read, open until it closes
+  bool m_exclusive = false;  // opened to write: the writers' turn held, the file taken
+  bool m_grouping = false;   // its changes go in groups, the file held only while one is open
+  std::int64_t m_dataVersion = 0;  // the change count after this connection's last commit
+  bool m_othersWrote = false;      // another program wrote between the last two groups
 };
 
 // The file's column types. Text is UTF-8 and dates are ISO-8601 text

@@ -205,6 +205,7 @@ TEST(Dao, AReadOnlyConnectionCannotWrite) {
 // whole), never on the server.
 TEST(Dao, AWriterKeptOutByAnotherFailsPromptlyWithTheEnginesError) {
   TestDatabase t;
+  const ScopedBusyTimeout shortWait(kShortWaitMs);
   CDaoDatabase holder;
   OpenDatabase(holder, Access::Write);
 

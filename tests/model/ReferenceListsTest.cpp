@@ -100,6 +100,7 @@ TEST(CVilleList, AFailedWriteShowsTheErrorAndLeavesTheListUnchanged) {
   CVilleList villes;
   ASSERT_TRUE(villes.Load());
   MessageRecorder messages;
+  const ScopedBusyTimeout shortWait(kShortWaitMs);
   CDaoDatabase holder;
   OpenDatabase(holder, Access::Write);
   CVille v = Ville("Caen");

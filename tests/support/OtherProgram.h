@@ -47,6 +47,7 @@ class OtherProgram {
   ~OtherProgram();
 
  private:
+  ScopedBusyTimeout m_shortWait{kShortWaitMs};
   std::unique_ptr<RawDatabase> m_file;
   std::unique_ptr<CDaoDatabase> m_writer;
 };

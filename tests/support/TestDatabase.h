@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "model/Connection.h"
+#include "platform/DbConnection.h"
 #include "platform/Message.h"
+#include "platform/ScopedOverride.h"
 
 class RawServer;
 class ThrowawayCluster;
@@ -35,6 +37,13 @@ void PrintTo(const CString& s, std::ostream* os);
 inline void PrintTo(CAnswer answer, std::ostream* os) { *os << (answer == CAnswer::Oui ? "Oui" : "Non"); }
 
 enum class TestEngine { File, Server };
+
+// A writer kept out by another waits up to the busy timeout before it gives
+// up: 10 s in the program, as long as an import's group may take on a loaded
+// server. A test that holds the database on purpose only needs to see the
+// refusal: while it holds it, the code under test waits kShortWaitMs.
+inline constexpr int kShortWaitMs = 300;
+using ScopedBusyTimeout = CScopedOverride<int, &CDbConnection::UseBusyTimeoutMs>;
 
 // The engine the suites of this run use.
 TestEngine EngineOfThisRun();

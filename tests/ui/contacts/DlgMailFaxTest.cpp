@@ -302,6 +302,7 @@ TEST_F(ContactsEditor, AFailedAdditionKeepsAddMode) {
   ui.Retype(Ids::IDC_FAX, "01 99 00 00 01");
   ui.Push(Ids::IDC_AJOUTER);
   {
+    const ScopedBusyTimeout shortWait(kShortWaitMs);
     RawDatabase other(db.Path());
     other.Exec("BEGIN IMMEDIATE");
     ui.Press(Qt::Key_Return);

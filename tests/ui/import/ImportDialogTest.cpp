@@ -77,6 +77,7 @@ TEST_F(ImportDialogTest, ADatabaseHeldByAnotherProgramShowsTheEngineError) {
   dlg.show();
   ScopedFileChooser chooser([&] { return std::vector<CFilePath>{csv}; });
   {
+    const ScopedBusyTimeout shortWait(kShortWaitMs);
     CDaoDatabase other;
     OpenDatabase(other, Access::Read);  // a reader holds its read until it closes
     CTblStations reading(&other);

@@ -419,6 +419,7 @@ TEST_F(DlgTarifsTest, FailedWriteKeepsModifyMode) {
   ui.Click(Ids::IDC_MODIFIER);
   ui.Type(Ids::IDC_FRAIS_ANTENNE, "500");
   {
+    const ScopedBusyTimeout shortWait(kShortWaitMs);
     CDaoDatabase other;  // another program holds the file
     OpenDatabase(other, Access::Write);
     ui.Click(kMemoriser);

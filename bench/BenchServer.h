@@ -48,6 +48,12 @@ class BenchServer {
     return database;
   }
 
+  // A new database on the server copied from another (which no session may use meanwhile).
+  CDatabaseName CopyOf(const std::string& from, const std::string& name) const {
+    RawServer(m_cluster->Conninfo("postgres")).Exec("CREATE DATABASE " + name + " TEMPLATE " + from);
+    return CDatabaseName(m_cluster->Conninfo(name));
+  }
+
  private:
   std::unique_ptr<ThrowawayCluster> m_cluster;
 };

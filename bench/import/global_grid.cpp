@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchGrid.h"
 #include "bench/BenchServer.h"
 #include "bench/BenchReferences.h"
 #include "bench/BenchUtil.h"
@@ -34,50 +35,6 @@
 
 namespace {
 
-constexpr int kDates = 365;
-constexpr int kPeriods = 6;
-
-void FillReferencesOnServer(const std::string& conninfo, const std::vector<Commune>& communes) {
-  RawServer db(conninfo);
-  std::string values;
-  for (const Commune& c : communes) {
-    std::string name;
-    for (char ch : c.name) name += ch == '\'' ? std::string("''") : std::string(1, ch);
-    values += (values.empty() ? "('" : ", ('") + name + "', " + std::to_string(c.code) + ", " +
-              std::to_string(c.population) + ")";
-  }
-  db.Exec("BEGIN; INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3'); "
-          "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES " + values + "; COMMIT");
-}
-
-// A year of dates from 1 January 2002 in six runs of seasonal periods.
-std::string GridCsv(const std::vector<Commune>& communes) {
-  std::string csv = "Tarifs Ondavera;;;\n4\nA;1,5\nB;1,2\nC;0,8\nD;2\n;;\n;;\n48\n30\n";
-  const char codes[] = "ABCD";
-  for (int t = 0; t < kSlots; ++t) {
-    std::string line;
-    for (int i = 0; i < 21; ++i) line += codes[(t + i) % 4];
-    csv += line + "\n";
-  }
-  csv += ";;\n6\nP0;1\nP1;1,1\nP2;1,25\nP3;0,9\nP4;1,4\nP5;0,75\n;;\n" + std::to_string(kDates) + "\n";
-  COleDateTime day(2002, 1, 1);
-  for (int d = 0; d < kDates; ++d) {
-    const int dayOfYear = d;  // 2002 is not a leap year
-    static const int monthStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-    int month = 0;
-    while (dayOfYear >= monthStart[month + 1]) ++month;
-    char line[64];
-    std::snprintf(line, sizeof line, "%02d/%02d/2002;P%d\n", dayOfYear - monthStart[month] + 1, month + 1,
-                  d * kPeriods / kDates);
-    csv += line;
-  }
-  csv += ";;\n" + std::to_string(communes.size()) + "\n";
-  for (size_t i = 0; i < communes.size(); ++i)
-    csv += std::to_string(i + 1) + ";" + CString::FromUtf8(communes[i].name).Ansi() + ";" + std::to_string(10 + i % 90) +
-           ";" + std::to_string(20 + i % 50) + ";" + std::to_string(5 + i % 30) + "\n";
-  return csv;
-}
-
 // The baseline on the file: as many rows, one statement, one transaction,
 // nothing else.
 double FileBaselineMs(const std::string& path, long long rows) {
@@ -91,11 +48,11 @@ double FileBaselineMs(const std::string& path, long long rows) {
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Tarifs VALUES (?1, ?2, '2024-01-01 00:00:00', 335, ?3, ?4)", -1, &ins, nullptr);
     for (long long i = 0; i < rows; ++i) {
-      const std::string start = COleDateTime(2002, 1 + static_cast<int>(i % kPeriods), 1).ToIso();
+      const std::string start = COleDateTime(2002, 1 + static_cast<int>(i % kGridPeriods), 1).ToIso();
       sqlite3_bind_blob(ins, 1, grid.data(), static_cast<int>(grid.size()), SQLITE_STATIC);
       sqlite3_bind_text(ins, 2, start.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(ins, 3, 1 + static_cast<int>(i % 3));
-      sqlite3_bind_int(ins, 4, 1 + static_cast<int>(i / (3 * kPeriods)));
+      sqlite3_bind_int(ins, 4, 1 + static_cast<int>(i / (3 * kGridPeriods)));
       sqlite3_step(ins);
       sqlite3_reset(ins);
     }
@@ -134,8 +91,8 @@ double ServerBaselineMs(const std::string& conninfo, long long rows, bool pipeli
       unanswered = 0;
     };
     for (long long i = 0; i < rows; ++i) {
-      const std::string start = COleDateTime(2002, 1 + static_cast<int>(i % kPeriods), 1).ToIso();
-      const std::string station = std::to_string(1 + i % 3), ville = std::to_string(1 + i / (3 * kPeriods));
+      const std::string start = COleDateTime(2002, 1 + static_cast<int>(i % kGridPeriods), 1).ToIso();
+      const std::string station = std::to_string(1 + i % 3), ville = std::to_string(1 + i / (3 * kGridPeriods));
       const char* values[] = {reinterpret_cast<const char*>(grid.data()), start.c_str(), station.c_str(),
                               ville.c_str()};
       const int lengths[] = {static_cast<int>(grid.size()), 0, 0, 0};
@@ -159,13 +116,6 @@ double ServerBaselineMs(const std::string& conninfo, long long rows, bool pipeli
   return ms;
 }
 
-void WriteGrid(const std::vector<Commune>& communes) {
-  std::FILE* f = std::fopen("grille.csv", "wb");
-  const std::string csv = GridCsv(communes);
-  std::fwrite(csv.data(), 1, csv.size(), f);
-  std::fclose(f);
-}
-
 // The two stages of ImportGlobalTariffGrid, timed apart, on the program's
 // database. Returns their sum; ok tells whether the import succeeded.
 double ImportMs(const char* engine, bool& ok) {
@@ -187,12 +137,12 @@ int main(int argc, char** argv) {
   const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
   std::vector<Commune> communes = ReadCommunes(KESTRANE_DATA_DIR "/communes.csv");
   if (!full) communes = MostPopulous(std::move(communes), 2000);
-  const long long periods = 3LL * static_cast<long long>(communes.size()) * kPeriods;
+  const long long periods = 3LL * static_cast<long long>(communes.size()) * kGridPeriods;
 
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
-  WriteGrid(communes);
-  std::printf("%zu communes x 3 stations x %d periods = %lld periods\n", communes.size(), kPeriods, periods);
+  WriteGridCsv("grille.csv", communes);
+  std::printf("%zu communes x 3 stations x %d periods = %lld periods\n", communes.size(), kGridPeriods, periods);
   bool ok = true;
 
   if (engines.file) {

@@ -154,7 +154,8 @@ void CDialog::AddShortcut(const QKeySequence& keys, QAbstractButton* button, std
 }
 
 void CDialog::MakeReadOnly(std::initializer_list<QWidget*> writers) {
-  if (IsReadOnly()) return;
+  if (m_readOnly) return;
+  m_readOnly = true;
   m_writers.assign(writers);
   for (QWidget* writer : m_writers) writer->setEnabled(false);
   setWindowTitle(windowTitle() + QStringLiteral(" (lecture seule)"));
@@ -277,7 +278,7 @@ bool CDialog::focusNextPrevChild(bool next) {
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
   // A read-only dialog's writers go back to disabled as soon as the
   // dialog's enabling turns them on (MakeReadOnly).
-  if (event->type() == QEvent::EnabledChange && IsReadOnly()) {
+  if (event->type() == QEvent::EnabledChange && m_readOnly) {
     auto* control = static_cast<QWidget*>(watched);
     if (control->isEnabled() && std::find(m_writers.begin(), m_writers.end(), control) != m_writers.end())
       control->setEnabled(false);

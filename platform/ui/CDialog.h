@@ -89,7 +89,7 @@ class CDialog : public QDialog {
   // button) and Enter on them do nothing either; the caption ends with
   // " (lecture seule)". Called once, when the controls are bound.
   void MakeReadOnly(std::initializer_list<QWidget*> writers);
-  bool IsReadOnly() const { return !m_writers.empty(); }
+  bool IsReadOnly() const { return m_readOnly; }
 
   // The editors' shortcuts: F2 presses "Modifier"; Ctrl+S presses save (an
   // editor's "Mémoriser", or OK in the editors without it) while an edit is
@@ -159,6 +159,7 @@ class CDialog : public QDialog {
   void FocusCheckedOfGroup(QRadioButton* radio, const QFocusEvent* focus);
   bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
 
+  bool m_readOnly = false;
   std::vector<QWidget*> m_writers;  // kept disabled in a read-only dialog (MakeReadOnly)
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template
   std::vector<QWidget*> m_tabOrder;              // every control, in template order

@@ -28,6 +28,7 @@ void RunEditor(QWidget* owner) {
 // "Import > Tarifs": one or more tariff transfer files, under the wait cursor.
 // Cancelling the file dialog does nothing.
 void RunTariffFileImport(QWidget* /*owner*/) {
+  if (!MayImportInto("Tarifs")) return;  // a login that may only read is told before choosing files
   const std::vector<CFilePath> files = ChooseFilesToOpen();
   if (files.empty()) return;
   CWaitCursor wait;
@@ -36,6 +37,7 @@ void RunTariffFileImport(QWidget* /*owner*/) {
 
 // "Import > Grps": one or more GRP files, under the wait cursor.
 void RunGrpFileImport(QWidget* /*owner*/) {
+  if (!MayImportInto("Grp")) return;
   const std::vector<CFilePath> files = ChooseFilesToOpen();
   if (files.empty()) return;
   CWaitCursor wait;

@@ -47,4 +47,6 @@ void CreateDatabaseFile(const std::string& path) { CreateDatabase(CDatabaseName:
 
 std::string ServerSchemaScript() { return CDbConnection::ServerTablesScript(SchemaTables()); }
 
+void GrantRoles(const CDatabaseName& name) { CDbConnection::GrantRoles(name, SchemaTables()); }
+
 void RemoveDatabase(const CDatabaseName& name) { CDbConnection::RemoveDatabase(name, SchemaTables()); }

@@ -30,5 +30,10 @@ void CreateDatabaseFile(const std::string& path);
 // The statements that create the nine tables in a server database, for a
 // tool that runs them inside its own transaction (platform/DbConnection.h).
 std::string ServerSchemaScript();
+// Makes the server's group roles if missing (kestrane_lecture may read the
+// nine tables, kestrane_saisie may write them) and grants them on the nine
+// tables of an existing server database, which CreateDatabase does for the
+// tables it creates. Throws CDaoException (a file has no roles).
+void GrantRoles(const CDatabaseName& name);
 // Takes away what CreateDatabase made (a tool that failed half way).
 void RemoveDatabase(const CDatabaseName& name);

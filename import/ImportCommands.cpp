@@ -4,9 +4,17 @@
 #include "import/ImportGrps.h"
 #include "import/ImportMessages.h"
 #include "import/ImportTarifs.h"
+#include "model/Rights.h"
 #include "platform/Message.h"
 
+bool MayImportInto(const char* table) {
+  if (MayWrite(table)) return true;
+  ShowMessage(ReadOnlyReason() + QStringLiteral(" : rien n'a été importé"));
+  return false;
+}
+
 bool ImportTariffFiles(const std::vector<CFilePath>& paths) {
+  if (!MayImportInto("Tarifs")) return false;
   CImportTarifs importer;
   bool allLoaded = true;
   for (const CFilePath& path : paths) {
@@ -19,6 +27,7 @@ bool ImportTariffFiles(const std::vector<CFilePath>& paths) {
 }
 
 bool ImportGrpFiles(const std::vector<CFilePath>& paths) {
+  if (!MayImportInto("Grp")) return false;
   CImportGrps importer;
   bool allLoaded = true;
   const auto reportFailed = [&allLoaded](const CFilePath& path) {
@@ -37,6 +46,7 @@ bool ImportGrpFiles(const std::vector<CFilePath>& paths) {
 }
 
 bool ImportGlobalTariffGrid(const CFilePath& csvPath, IImportProgress* progress) {
+  if (!MayImportInto("Tarifs")) return false;  // before the conversion, which writes the transfer file
   CImportTarifs importer;
   CFilePath transferPath;
   const CConversion conversion = ConvertGlobalTariffCsv(csvPath, transferPath, progress);

@@ -7,6 +7,12 @@
 #include "platform/CFilePath.h"
 #include "import/ImportProgress.h"
 
+// Whether the login may write table, asked before an import reads anything:
+// when it may only read, shows why ("La connexion « alice » ne peut que lire
+// la base : rien n'a été importé") and returns false. Each command below
+// asks first; the menu asks before its file dialog too.
+bool MayImportInto(const char* table);
+
 // "Import > Tarifs": each tariff transfer file in turn; a file that fails is
 // followed by "Error de chargement du fichier <path>" and the next file is
 // still imported; "Import des Tarifs Terminé" closes the run. True when every

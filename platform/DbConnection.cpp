@@ -32,6 +32,18 @@ std::string CDbConnection::ServerTablesScript(const std::vector<CDbTable>& table
   return ServerTablesStatements(tables);
 }
 
+CDbRights CDbConnection::Rights(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
+  if (!name.IsValid()) return {};
+  return name.IsServer() ? ServerRights(name.Text(), tables) : FileRights(name.Text(), tables);
+}
+
+void CDbConnection::GrantRoles(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
+  RequireValid(name);
+  if (!name.IsServer())
+    throw CDaoException("Kestrane", CString::FromUtf8("Une base fichier n'a pas de rôles : ses droits sont ceux du fichier"));
+  GrantServerRoles(name.Text(), tables);
+}
+
 void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
   RequireValid(name);
   if (name.IsServer())

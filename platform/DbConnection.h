@@ -3,7 +3,8 @@
 // and the prepared statements run on it.
 //
 // Two engines implement these two interfaces: a database file (SQLite,
-// SqliteConnection.cpp) and a PostgreSQL server (libpq, PgConnection.cpp).
+// SqliteConnection.cpp) and a PostgreSQL server (libpq, PgConnection.cpp);
+// what a login may do with each, FileRights.cpp and PgRights.cpp.
 // They are the only code that knows which engine runs: its C API, how it opens
 // and locks, its error codes and messages, and the few places where its SQL
 // differs (placeholders, quoting of names, how an added row's number comes
@@ -94,8 +95,34 @@ struct CDbTable {
   std::vector<CDbIndex> indexes;
 };
 
+// What a login may do with the tables of a database (CDbConnection::Rights).
+struct CDbRights {
+  // Whether the engine could tell: a server that cannot be reached or a file
+  // that is not there tells nothing, and the operations then meet the
+  // engine's own message.
+  bool known = false;
+  // The tables asked about that it may write, named as they were asked.
+  std::vector<std::string> writable;
+  // The server's name for the login ("" for a file).
+  std::string login;
+
+  bool MayWrite(std::string_view table) const {
+    for (const std::string& name : writable)
+      if (name == table) return true;
+    return false;
+  }
+};
+
 class CDbConnection {
  public:
+  // The group roles of a server database: an administrator makes a login
+  // one of them (CREATE ROLE alice LOGIN IN ROLE kestrane_saisie). The first
+  // may read the tables, the second may read and write them, numbers given
+  // by the tables' sequences included.
+  static constexpr const char* kReaderRole = "kestrane_lecture";
+  static constexpr const char* kWriterRole = "kestrane_saisie";
+
+
   // How long a writer waits for the database another writer holds (or an
   // operation for a file another program holds) before it fails with the
   // engine's message: far longer than any group of changes an import commits
@@ -116,12 +143,25 @@ class CDbConnection {
   static std::unique_ptr<CDbConnection> Open(const CDatabaseName& name, bool exclusive, bool readOnly);
   // Creates a database holding tables: a new file (refused when the file
   // exists), or the tables in an existing server database (refused when any
-  // of them exists). Either all of it is created or nothing is.
+  // of them exists), with the group roles' rights on them on the server
+  // (GrantRoles). Either all of it is created or nothing is.
   static void CreateDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // The statements that create tables in a server database, the writers'
   // lock taken first, for a tool that runs them in its own transaction
   // together with the rows it adds: an interruption then leaves neither.
   static std::string ServerTablesScript(const std::vector<CDbTable>& tables);
+  // What the login may do with tables, asked once: on the server, whether
+  // it may read, add, change and delete the rows of each, and take numbers
+  // from the sequences of its numbered columns; for a file, whether the user
+  // may write the file and its folder, where the engine puts the rollback
+  // journal of every write (every table then, or none). Never throws: what
+  // the engine could not tell comes back unknown.
+  static CDbRights Rights(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // Makes the group roles the server lacks and grants them their rights on
+  // tables, which exist already; all of it or nothing. CreateDatabase and
+  // ServerTablesScript do the same for the tables they create. A file has
+  // no roles: an error.
+  static void GrantRoles(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // Takes away what CreateDatabase made: the file, or the tables.
   static void RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // A process may keep a server session open between two operations, each

@@ -19,3 +19,12 @@ void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTabl
 std::string ServerTablesStatements(const std::vector<CDbTable>& tables);
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
 void CloseIdleServerSessions();
+
+// Rights: on the server (PgRights.cpp), the group roles and the login's
+// privileges; on a file (FileRights.cpp), the file system's permissions.
+CDbRights ServerRights(const std::string& conninfo, const std::vector<CDbTable>& tables);
+// The statements that make the group roles and grant them on tables, for the
+// scripts that create tables (inside their transaction).
+std::string ServerRolesStatements(const std::vector<CDbTable>& tables);
+void GrantServerRoles(const std::string& conninfo, const std::vector<CDbTable>& tables);
+CDbRights FileRights(const std::string& utf8Path, const std::vector<CDbTable>& tables);

@@ -840,13 +840,14 @@ void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTabl
   }
   std::string script;
   for (const CDbTable& table : tables) script += TableDefinition(table);
+  script += ServerRolesStatements(tables);  // PgRights.cpp
   RunScript(*session, script + "COMMIT", PGRES_COMMAND_OK);
 }
 
 std::string ServerTablesStatements(const std::vector<CDbTable>& tables) {
   std::string script = "SELECT pg_advisory_xact_lock(" + std::to_string(kWriterLock) + ");\n";
   for (const CDbTable& table : tables) script += TableDefinition(table);
-  return script;
+  return script + ServerRolesStatements(tables);
 }
 
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables) {

@@ -29,7 +29,8 @@ bool CFormatSchedule::IsValidName(const CString& name) {
 }
 
 CDlgFormats::CDlgFormats(QWidget* parent)
-    : CScheduleEditor({Ids::IDD, "Une liste de Formats avec le même date existe déjà", "Cette liste de formats"}, parent) {}
+    : CScheduleEditor({Ids::IDD, "Une liste de Formats avec le même date existe déjà", "Cette liste de formats", "Formats"},
+                      parent) {}
 
 void CDlgFormats::BindControls() {
   CScheduleEditor::BindControls();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "import/ImportCommands.h"
+#include "model/Rights.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -42,6 +43,7 @@ bool CDlgImportTarifGlobal::OnInitDialog() {
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
   OnClicked(m_importTarif, &CDlgImportTarifGlobal::OnImportTarif);
+  if (!MayWrite("Tarifs")) MakeReadOnly({m_importTarif});
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "model/Rights.h"
 #include "platform/Message.h"
 #include "res/dialogs/DlgMailFax.h"
 #include "ui/StationCityChoosers.h"
@@ -45,6 +46,7 @@ bool CDlgMailFax::OnInitDialog() {
   OnClicked(m_modifier, &CDlgMailFax::OnModifier);
   OnClicked(m_supprimer, &CDlgMailFax::OnSupprimer);
   AddEditShortcuts(m_modifier, m_ok, [this] { return IsEditing(); });
+  if (!MayWrite("StationVilleInfo")) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
 
   m_curStation = m_stationList[0].NrUnique;
   m_curVille = m_villeList[0].NrUnique;

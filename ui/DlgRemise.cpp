@@ -30,7 +30,9 @@ QString CRemiseSchedule::Line(const CPalier& palier) {
 }
 
 CDlgRemise::CDlgRemise(int templateId, CRemiseList::Table table, const char* sameDateMessage, QWidget* parent)
-    : CScheduleEditor({templateId, sameDateMessage, "Cette remise"}, parent, table) {}
+    : CScheduleEditor({templateId, sameDateMessage, "Cette remise",
+                       table == CRemiseList::Table::RemiseSpot ? "RemiseSpot" : "RemiseFinanciere"},
+                      parent, table) {}
 
 CDlgRemiseSpot::CDlgRemiseSpot(QWidget* parent)
     : CDlgRemise(Spot::IDD, CRemiseList::Table::RemiseSpot, "Un prime avec le même date exist déjà", parent) {}

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/Rights.h"
 #include "model/Station.h"
 #include "model/Ville.h"
 #include "platform/Message.h"
@@ -58,8 +59,10 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   using TRecord = typename TList::TRecord;
 
  protected:
-  CPeriodEditor(int templateId, std::uint32_t maxValue, QWidget* parent)
-      : CDialog(templateId, parent), m_grid(*this, maxValue), m_pager(m_current, [this] { return m_periods.GetSize(); }) {}
+  // table: the one the editor writes ("Tarifs"), which a login may only read.
+  CPeriodEditor(int templateId, const char* table, std::uint32_t maxValue, QWidget* parent)
+      : CDialog(templateId, parent), m_table(table), m_grid(*this, maxValue),
+        m_pager(m_current, [this] { return m_periods.GetSize(); }) {}
 
   // Binds the controls every period editor has, from the ids TIds names;
   // an editor's BindControls calls it before binding its own.
@@ -148,6 +151,7 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       EnableControls();
     });
     AddEditShortcuts(m_modifier, m_memoriser, {});
+    if (!MayWrite(m_table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimerPeriode, m_memoriser});
     m_grid.AddDayShortcuts(*this);
     OnClicked(m_modifier, &CPeriodEditor::OnModifier);
     OnClicked(m_ajouter, &CPeriodEditor::OnAjouter);
@@ -563,6 +567,8 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   // Screen values other than the slots (which the grid holds) and the
   // editor's own fields.
   COleDateTime m_screenDate;
+
+  const char* m_table;
 
   CWeekGridScreen<TValue> m_grid;
   CDatedListPager m_pager;

@@ -30,6 +30,7 @@
 #include <optional>
 
 #include "model/References.h"
+#include "model/Rights.h"
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DeleteQuestion.h"
@@ -46,6 +47,7 @@ class CReferenceEditor : public CDialog {
     const char* newName;    // shown by "Ajouter", e.g. "Nouvelle Ville"
     const char* thisEntry;  // "Cette ville", for the vanished-entry and changed-entry messages
     const char* theKind;    // "La ville", for the question before deleting one that others refer to
+    const char* table;      // the table it writes, "Villes": a login that may only read it gets a read-only editor
   };
 
   CReferenceEditor(const CSetup& setup, QWidget* parent) : CDialog(TIds::IDD, parent), m_setup(setup) {}
@@ -74,6 +76,7 @@ class CReferenceEditor : public CDialog {
     OnClicked(m_modifier, &CReferenceEditor::OnModifier);
     OnClicked(m_supprimer, &CReferenceEditor::OnSupprimer);
     AddEditShortcuts(m_modifier, m_ok, [this] { return m_modifying || m_adding; });
+    if (!MayWrite(m_setup.table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
 
     FillList(true);
     UpdateButtons();

@@ -39,6 +39,7 @@
 #include <optional>
 #include <utility>
 
+#include "model/Rights.h"
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DatedListPager.h"
@@ -60,6 +61,7 @@ class CScheduleEditor : public CDialog {
     int templateId;
     const char* sameDateMessage;  // OK in add mode on a date the store already has
     const char* thisList;         // "Cette remise", for the vanished-list message
+    const char* table;            // the table it writes: a login that may only read it gets a read-only editor
   };
 
   // The list box has one tab stop, this far from the start of a line.
@@ -116,6 +118,8 @@ class CScheduleEditor : public CDialog {
     GrowWith(m_listBox->geometry());  // a larger editor shows more of the list
     m_pager.Attach(*this, [this] { ShowCurrentList(); });
     AddEditShortcuts(m_modifierListe, m_ok, [this] { return IsEditing(); });
+    if (!MayWrite(m_setup.table))
+      MakeReadOnly({m_ajouterListe, m_modifierListe, m_supprimerListe, m_ajouterLigne, m_modifierLigne, m_supprimerLigne});
     OnClicked(m_ajouterListe, &CScheduleEditor::OnAjouterListe);
     OnClicked(m_modifierListe, &CScheduleEditor::OnModifierListe);
     OnClicked(m_supprimerListe, &CScheduleEditor::OnSupprimerListe);

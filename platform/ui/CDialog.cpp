@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -152,6 +153,14 @@ void CDialog::AddShortcut(const QKeySequence& keys, QAbstractButton* button, std
   button->setToolTip(QStringLiteral("%1 (%2)").arg(name, keys.toString(QKeySequence::NativeText)));
 }
 
+void CDialog::MakeReadOnly(std::initializer_list<QWidget*> writers) {
+  if (m_readOnly) return;
+  m_readOnly = true;
+  m_writers.assign(writers);
+  for (QWidget* writer : m_writers) writer->setEnabled(false);
+  setWindowTitle(windowTitle() + QStringLiteral(" (lecture seule)"));
+}
+
 void CDialog::AddEditShortcuts(QAbstractButton* modifier, QAbstractButton* save, std::function<bool()> editing) {
   AddShortcut(QKeySequence(Qt::Key_F2), modifier);
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), save, std::move(editing));
@@ -267,6 +276,13 @@ bool CDialog::focusNextPrevChild(bool next) {
 // button itself, focus first and click second, so that a handler which
 // refuses the change and puts the focus on the refused field keeps it there.
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+  // A read-only dialog's writers go back to disabled as soon as the
+  // dialog's enabling turns them on (MakeReadOnly).
+  if (event->type() == QEvent::EnabledChange && m_readOnly) {
+    auto* control = static_cast<QWidget*>(watched);
+    if (control->isEnabled() && std::find(m_writers.begin(), m_writers.end(), control) != m_writers.end())
+      control->setEnabled(false);
+  }
   if (event->type() == QEvent::EnabledChange && isVisible() && !focusWidget()) {
     const auto* control = static_cast<QWidget*>(watched);
     if (!control->isEnabled()) FocusSafePlace();

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +82,15 @@ class CDialog : public QDialog {
   // is enabled (and, given when, when it says so); the button's tooltip
   // names the keys ("Modifier (F2)").
   void AddShortcut(const QKeySequence& keys, QAbstractButton* button, std::function<bool()> when = {});
+  // Read-only, for a login (or a user of the file) that may only read what
+  // the dialog writes: the controls given — every button that writes or
+  // starts an edit — are disabled and stay so whatever the dialog's own
+  // enabling says later, so their shortcuts (which press only an enabled
+  // button) and Enter on them do nothing either; the caption ends with
+  // " (lecture seule)". Called once, when the controls are bound.
+  void MakeReadOnly(std::initializer_list<QWidget*> writers);
+  bool IsReadOnly() const { return m_readOnly; }
+
   // The editors' shortcuts: F2 presses "Modifier"; Ctrl+S presses save (an
   // editor's "Mémoriser", or OK in the editors without it) while an edit is
   // in progress (editing), never to close a browsing editor.
@@ -149,6 +159,8 @@ class CDialog : public QDialog {
   void FocusCheckedOfGroup(QRadioButton* radio, const QFocusEvent* focus);
   bool MoveAmongRadioButtons(QRadioButton* radio, QKeyEvent* event);
 
+  bool m_readOnly = false;
+  std::vector<QWidget*> m_writers;  // kept disabled in a read-only dialog (MakeReadOnly)
   std::unordered_map<int, QWidget*> m_controls;  // by id, from the template
   std::vector<QWidget*> m_tabOrder;              // every control, in template order
   // GrowWith: the area that takes the extra room, the template's size and

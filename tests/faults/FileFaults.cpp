@@ -201,6 +201,8 @@ std::vector<FileFault> AllFaults() {
 
 QString Message(const QString& error, const char* table) { return QString(error).replace("%1", table); }
 
+bool MayOnlyRead(const FileFault& fault) { return fault.writeError == kReadOnly; }
+
 void PrintTo(const FileFault& fault, std::ostream* os) { *os << fault.name; }
 
 FolderState StateOf(const TestDatabase& db) {

@@ -32,6 +32,9 @@ struct FileFault {
 };
 // The message for an operation on table.
 QString Message(const QString& error, const char* table);
+// Whether the fault leaves a database this user may read but not write (the
+// file or its folder read-only): the program knows it before it writes.
+bool MayOnlyRead(const FileFault& fault);
 
 // The faults of the file itself.
 const std::vector<FileFault>& FileFaults();

@@ -17,6 +17,12 @@ ToolResult ImportTransferFile(const TestDatabase& db) {
   return {tool.exitStatus(), tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
 }
 
+ToolResult RefusedToReader() {
+  return {QProcess::NormalExit, 1,
+          "Ce compte ne peut que lire la base ondavera.mdb (le fichier ou son dossier est protégé en écriture) : rien "
+          "n'a été importé\n"};
+}
+
 ToolResult Failed(const QString& message) {
   return {QProcess::NormalExit, 1, message + "\nError de chargement du fichier t.txt\nImport des Tarifs Terminé\n"};
 }

@@ -22,3 +22,6 @@ ToolResult ImportTransferFile(const TestDatabase& db);
 // What a failed import of t.txt ends with: the message, the file's failure,
 // the end of the run, and exit status 1.
 ToolResult Failed(const QString& message);
+// What an import by a user who may only read the database file ends with,
+// before it reads t.txt: the refusal alone, and exit status 1.
+ToolResult RefusedToReader();

@@ -1,6 +1,7 @@
 // kestrane-import on a database file gone wrong: the engine's message on
 // stderr, then the file's failure, exit status 1, and the database file left
-// exactly as it was. (Another program holding the file: BusyDatabaseTest.)
+// exactly as it was; a file this user may only read is refused before the
+// import reads anything. (Another program holding the file: BusyDatabaseTest.)
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ TEST_P(ImportToolFaultsTest, TheImportFailsWithTheEnginesMessage) {
     std::shared_ptr<void> kept = GetParam().apply(db);
     faulty = StateOf(db);
     // The import reads the station numbers first.
-    EXPECT_EQ(ImportTransferFile(db), Failed(Message(GetParam().writeError, "Stations")));
+    EXPECT_EQ(ImportTransferFile(db),
+              MayOnlyRead(GetParam()) ? RefusedToReader() : Failed(Message(GetParam().writeError, "Stations")));
   }
   EXPECT_EQ(StateOf(db), faulty);
 }

@@ -1,8 +1,12 @@
 // kestrane-createdb [--database BASE] [--demo] [FILE]
+// kestrane-createdb --roles [--database BASE]
 // Creates a new, empty Ondavera database (default: ondavera.mdb in the current
 // directory, or the database KESTRANE_DATABASE names): a new file, or the nine
-// tables in an existing, empty database on a PostgreSQL server; --demo also
-// fills it with data for trying the program.
+// tables in an existing, empty database on a PostgreSQL server, with the
+// server's two group roles (kestrane_lecture, kestrane_saisie) made if
+// missing and granted on them; --demo also fills it with data for trying the
+// program. --roles only makes the roles and grants them on the nine tables
+// of an existing server database (one created before the roles were).
 
 #include <QFile>
 #include <cstdio>
@@ -21,21 +25,29 @@ namespace {
 int Usage(FILE* out) {
   std::fputs(
       "Usage : kestrane-createdb [--database BASE] [--demo] [FICHIER]\n"
+      "        kestrane-createdb --roles [--database BASE]\n"
       "        kestrane-createdb --help | --version\n"
       "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant, ou\n"
       "la base que nomme KESTRANE_DATABASE) ; --demo y ajoute des stations, des cibles et\n"
       "les 300 communes les plus peuplées. BASE est un fichier, ou une base PostgreSQL\n"
       "existante et vide (URI postgresql://hôte/base ou « host=… dbname=… ») où les neuf\n"
       "tables sont créées. Un fichier existant n'est jamais écrasé, une base qui contient\n"
-      "déjà l'une des tables n'est pas touchée.\n\n"
+      "déjà l'une des tables n'est pas touchée. Sur un serveur, les rôles de groupe\n"
+      "kestrane_lecture (lecture des tables) et kestrane_saisie (lecture et écriture)\n"
+      "sont créés s'ils manquent et reçoivent leurs droits sur les tables ; --roles fait\n"
+      "seulement cela, sur les tables d'une base existante.\n\n"
       "Usage: kestrane-createdb [--database DATABASE] [--demo] [FILE]\n"
+      "       kestrane-createdb --roles [--database DATABASE]\n"
       "       kestrane-createdb --help | --version\n"
       "Creates an empty Ondavera database (default: ondavera.mdb in the current directory,\n"
       "or the database KESTRANE_DATABASE names); --demo adds stations, audience targets\n"
       "and the 300 most populous communes. DATABASE is a file, or an existing, empty\n"
       "PostgreSQL database (URI postgresql://host/db or \"host=... dbname=...\") in which\n"
       "the nine tables are created. An existing file is never overwritten, a database\n"
-      "that already holds one of the tables is left alone.\n",
+      "that already holds one of the tables is left alone. On a server, the group roles\n"
+      "kestrane_lecture (reads the tables) and kestrane_saisie (reads and writes them)\n"
+      "are made if missing and granted their rights on the tables; --roles does only\n"
+      "that, on the tables of an existing database.\n",
       out);
   std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? 0 : 2;
@@ -47,6 +59,25 @@ std::vector<Commune> EmbeddedCommunes() {
   return ParseCommunes(file.readAll().toStdString());
 }
 
+// --roles: nothing but the roles and their rights, on tables that exist.
+int GrantRolesOn(const CDatabaseName& database, bool demo) {
+  if (demo) return Usage(stderr);
+  if (!database.IsServer()) {
+    std::fputs("kestrane-createdb : --roles vaut pour une base sur un serveur PostgreSQL ; les droits d'un fichier sont "
+               "ceux du système de fichiers.\n",
+               stderr);
+    return 2;
+  }
+  try {
+    GrantRoles(database);
+  } catch (const CDaoException& e) {
+    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+    return 1;
+  }
+  std::printf("Rôles kestrane_lecture et kestrane_saisie accordés sur les tables de : %s\n", database.Display().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,10 +85,13 @@ int main(int argc, char** argv) {
   const CDatabaseSelection selection = SelectDatabase(argc, argv, nullptr);
   if (selection.usageError) return Usage(stderr);
   bool demo = false;
+  bool roles = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
+    } else if (std::strcmp(argv[i], "--roles") == 0) {
+      roles = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       return Usage(stdout);
     } else if (std::strcmp(argv[i], "--version") == 0) {
@@ -81,6 +115,7 @@ int main(int argc, char** argv) {
   }
   const CDatabaseName database =
       path ? CDatabaseName::File(path) : selection.name ? *selection.name : CDatabaseName(kDefaultDatabaseFile);
+  if (roles) return GrantRolesOn(database, demo);
   try {
     CreateDatabase(database);
   } catch (const CDaoException& e) {

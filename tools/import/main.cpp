@@ -8,7 +8,9 @@
 // --database or KESTRANE_DATABASE names (a file or a PostgreSQL database; see
 // platform/DatabaseName.h). Every message the
 // window program would show goes to stderr, one per line, in the same words.
-// Exit status: 0 when every file loaded, 1 when one failed, 2 on a usage error.
+// A login (or a user of the file) that may only read the database is refused
+// before any file is read. Exit status: 0 when every file loaded, 1 when one
+// failed or nothing could be imported, 2 on a usage error.
 
 #include <cstdio>
 #include <cstring>
@@ -35,16 +37,19 @@ int Usage(std::FILE* out) {
       "Importe dans ondavera.mdb (dossier courant) des fichiers de transfert de tarifs,\n"
       "des fichiers de GRP, ou une grille tarifaire globale en euros (CSV), convertie\n"
       "d'abord en un fichier de transfert .txt à côté du CSV. Les messages et l'avancement\n"
-      "s'affichent sur la sortie d'erreur. Code de retour : 0 si tout est chargé, 1 si un\n"
-      "fichier a échoué, 2 si la commande est mal formée.\n\n"
+      "s'affichent sur la sortie d'erreur. Une connexion qui ne peut que lire la base est\n"
+      "refusée avant la lecture du moindre fichier. Code de retour : 0 si tout est chargé,\n"
+      "1 si un fichier a échoué ou si rien n'a pu être importé, 2 si la commande est mal\n"
+      "formée.\n\n"
       "Usage: kestrane-import tarifs FILE...\n"
       "       kestrane-import grps FILE...\n"
       "       kestrane-import grille-euro FILE.csv\n"
       "       kestrane-import --help | --version\n"
       "Imports tariff transfer files, GRP files, or a global Euro tariff grid (CSV, first\n"
       "converted into a .txt transfer file beside it) into ondavera.mdb in the current\n"
-      "directory. Messages and progress go to stderr. Exit status: 0 when every file\n"
-      "loaded, 1 when a file failed, 2 on a usage error.\n",
+      "directory. Messages and progress go to stderr. A login that may only read the\n"
+      "database is refused before any file is read. Exit status: 0 when every file\n"
+      "loaded, 1 when a file failed or nothing could be imported, 2 on a usage error.\n",
       out);
   std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? kLoaded : kUsage;

@@ -68,6 +68,8 @@ class ServerDestination : public Destination {
                  {name.c_str(), last.c_str(), end.lastNumberGiven > 0 ? "true" : "false"});
   }
 
+  // Nothing to finish: the rows are read back inside the transaction that
+  // wrote them.
   void Complete() override {}
 
   // Inside the transaction that wrote it, not yet committed.

@@ -164,7 +164,9 @@ class PageMap {
   }
 
   void Mark(std::uint32_t page) {
-    auto& [number, bits] = m_bitmaps.at(page / kBitsPerMap);
+    if (page / kBitsPerMap >= kMapSlots)
+      throw std::runtime_error("a table's page map names 17 bitmaps of 32,736 pages: the file cannot pass 2.2 GB");
+    auto& [number, bits] = m_bitmaps[page / kBitsPerMap];
     if (number == 0) {
       number = m_file.Append();
       bits.assign(kPage, 0);

@@ -18,8 +18,8 @@ std::int64_t MakeKestraneFile(const std::string& path, std::uint64_t bytes);
 // own (its first four bytes are the row's number plus 1,000,000, above the
 // fixture's values) and a start date of its own, on pages appended to the
 // file, with their long-value pages; the tables' page maps and row counts
-// say so. (Access's indexes are left as
-// they were: what reads the file row by row, as libmdb does, finds every
-// row.) Returns the number of tariff and of GRP rows added.
+// say so. (Access's indexes are left as they were: what reads the file row
+// by row, as libmdb does, finds every row.) Up to 2.2 GB: the fixture's page
+// maps reach no further. Returns the number of tariff and of GRP rows added.
 std::pair<std::int64_t, std::int64_t> GrowJetFixture(const std::string& fixture, const std::string& path,
                                                      std::uint64_t bytes);

@@ -150,5 +150,9 @@ migrate::RateDatabase EdgeValueDatabase() {
       {std::monostate{}, DateTime{9999, 12, 31, 23, 59, 59}, DateTime{2001, 9, 1, 12, 30, 5},
        std::numeric_limits<std::int16_t>::max(), 1, 2}};
   Table(database, "Formats").rows = {{1, DateTime{2001, 9, 1}, FormatList({{"\xC9t\xE9", 87.5f}, {"", 1.0f}})}};
+  // Texts holding what a transfer to a server must carry as it is: tabs,
+  // line ends, backslashes, and what would read as NULL or an end of data.
+  Table(database, "StationVilleInfo").rows = {
+      {1, 2, std::string("a\tb\nc\r\nd\\e"), std::string("\\N")}, {3, 4, std::string("\\."), std::string("\\")}};
   return database;
 }

@@ -17,6 +17,7 @@
 #include "tools/migrate/JetSource.h"
 #include "tools/migrate/Migration.h"
 #include "tools/migrate/SqliteDestination.h"
+#include "tools/migrate/WholeDatabase.h"
 
 using namespace migrate;
 
@@ -30,8 +31,8 @@ TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {
   const RateDatabase database = EdgeValueDatabase();
 
   std::unique_ptr<Destination> destination = NewFileDestination(place.Path());
-  destination->Write(database);
-  RateDatabase back = destination->ReadBack();
+  WriteWhole(*destination, database);
+  RateDatabase back = ReadBackWhole(*destination);
   for (size_t i = 0; i < database.tables.size(); ++i) {
     EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].layout->name;
     if (database.tables[i].layout->numbered) {
@@ -50,11 +51,18 @@ TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {
 class AlteringDestination : public Destination {
  public:
   explicit AlteringDestination(std::function<void(RateDatabase&)> alter) : m_alter(std::move(alter)) {}
-  void Write(const RateDatabase& data) override { m_written = data; }
-  RateDatabase ReadBack() override {
+  void Create() override {}
+  void BeginTable(const TableLayout& layout) override { m_written.tables.push_back({&layout, {}}); }
+  void AddRow(const Row& row) override { m_written.tables.back().rows.push_back(row); }
+  void EndTable(const TableEnd& end) override {
+    m_written.tables.back().lastNumberGiven = end.lastNumberGiven;
+    m_written.tables.back().counterOrigin = end.counterOrigin;
+  }
+  void Complete() override {}
+  void ReadBack(RowSink& sink) override {
     RateDatabase back = m_written;
     m_alter(back);
-    return back;
+    RowsOf(back)(sink);
   }
   void Publish() override { published = true; }
   bool published = false;
@@ -83,7 +91,7 @@ TEST(MigrationTest, PublishesOnlyWhatReadsBackIdentical) {
   for (const Case& c : cases) {
     AlteringDestination destination(c.alter);
     std::ostringstream out, err;
-    const int status = Migrate(source, destination, "neuve.mdb", out, err);
+    const int status = Migrate(RowsOf(source), destination, "neuve.mdb", out, err);
     EXPECT_EQ(destination.published, *c.line == '\0') << c.what;
     EXPECT_EQ(status, *c.line ? kFailed : kMigrated) << c.what;
     if (*c.line) {
@@ -104,7 +112,7 @@ TEST(MigrationTest, AFailedWriteLeavesNothingBehind) {
   std::ostringstream out, err;
   {
     std::unique_ptr<Destination> destination = NewFileDestination(dest);
-    EXPECT_EQ(Migrate(source, *destination, dest, out, err), kFailed);
+    EXPECT_EQ(Migrate(RowsOf(source), *destination, dest, out, err), kFailed);
   }
   EXPECT_NE(err.str().find("UNIQUE constraint failed: Villes.NrUnique"), std::string::npos) << err.str();
   EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{});
@@ -118,7 +126,7 @@ TEST(MigrationTest, AFileInTheWayOfTheWorkFileIsLeftAlone) {
   std::ofstream(inTheWay) << "autre chose";
   {
     std::unique_ptr<Destination> destination = NewFileDestination(dest);
-    EXPECT_THROW(destination->Write(EmptyDatabase()), MigrationError);
+    EXPECT_THROW(WriteWhole(*destination, EmptyDatabase()), MigrationError);
   }
   EXPECT_EQ(FilesIn(dir.path().toStdString()), QStringList{"neuve.mdb.kestrane-migrate-" + QString::number(::getpid())});
 }

@@ -8,6 +8,7 @@
 #include "tools/migrate/JetSource.h"
 #include "tools/migrate/RowDigest.h"
 #include "tools/migrate/SqliteDestination.h"
+#include "tools/migrate/WholeDatabase.h"
 
 ProgramRun RunProgram(const char* program, const QStringList& arguments) {
   QProcess process;
@@ -19,7 +20,7 @@ ProgramRun RunProgram(const char* program, const QStringList& arguments) {
 
 void WriteDatabaseFile(const std::string& path, const migrate::RateDatabase& database) {
   const std::unique_ptr<migrate::Destination> file = migrate::NewFileDestination(path);
-  file->Write(database);
+  migrate::WriteWhole(*file, database);
   file->Publish();
 }
 

@@ -16,6 +16,7 @@
 #include "tools/migrate/JetSource.h"
 #include "tools/migrate/Migration.h"
 #include "tools/migrate/ServerDestination.h"
+#include "tools/migrate/WholeDatabase.h"
 
 using namespace migrate;
 
@@ -76,8 +77,8 @@ TEST(ServerDestinationOnServer, EdgeValuesComeBackUnchanged) {
   const RateDatabase database = EdgeValueDatabase();
 
   std::unique_ptr<Destination> destination = NewServerDestination(place.Name().Text());
-  destination->Write(database);
-  const RateDatabase back = destination->ReadBack();
+  WriteWhole(*destination, database);
+  const RateDatabase back = ReadBackWhole(*destination);
   for (size_t i = 0; i < database.tables.size(); ++i) {
     EXPECT_EQ(back.tables[i].rows, database.tables[i].rows) << database.tables[i].layout->name;
     EXPECT_EQ(back.tables[i].lastNumberGiven, database.tables[i].lastNumberGiven) << database.tables[i].layout->name;
@@ -96,11 +97,15 @@ TEST(ServerDestinationOnServer, EdgeValuesComeBackUnchanged) {
 class TamperedReadBack : public Destination {
  public:
   explicit TamperedReadBack(std::unique_ptr<Destination> inner) : m_inner(std::move(inner)) {}
-  void Write(const RateDatabase& data) override { m_inner->Write(data); }
-  RateDatabase ReadBack() override {
-    RateDatabase back = m_inner->ReadBack();
+  void Create() override { m_inner->Create(); }
+  void BeginTable(const TableLayout& layout) override { m_inner->BeginTable(layout); }
+  void AddRow(const Row& row) override { m_inner->AddRow(row); }
+  void EndTable(const TableEnd& end) override { m_inner->EndTable(end); }
+  void Complete() override { m_inner->Complete(); }
+  void ReadBack(RowSink& sink) override {
+    RateDatabase back = ReadBackWhole(*m_inner);
     Table(back, "Tarifs").rows.pop_back();
-    return back;
+    RowsOf(back)(sink);
   }
   void Publish() override { m_inner->Publish(); }
 
@@ -114,7 +119,7 @@ TEST(ServerDestinationOnServer, AMigrationThatDoesNotReadBackIdenticalLeavesNoTa
   std::ostringstream out, err;
   {
     TamperedReadBack destination(NewServerDestination(place.Name().Text()));
-    EXPECT_EQ(Migrate(source, destination, "neuve", out, err), kFailed);
+    EXPECT_EQ(Migrate(RowsOf(source), destination, "neuve", out, err), kFailed);
   }
   EXPECT_EQ(err.str(), "La relecture ne correspond pas à la source : « neuve » n'est pas créé.\n");
   EXPECT_EQ(Tables(place), "");

@@ -15,6 +15,7 @@
 #include "tests/migrate/MigrateTool.h"
 #include "tools/migrate/SqliteDestination.h"
 #include "tools/migrate/TemporaryFile.h"
+#include "tools/migrate/WholeDatabase.h"
 
 using namespace migrate;
 
@@ -30,7 +31,7 @@ TEST(TemporaryFileTest, AnInterruptionRemovesTheTemporaryFileAndItsJournal) {
     EXPECT_EXIT(
         {
           std::unique_ptr<Destination> destination = NewFileDestination(dest);
-          destination->Write(EdgeValueDatabase());
+          WriteWhole(*destination, EdgeValueDatabase());
           std::ofstream(TemporaryNameFor(dest) + "-journal") << "journal";
           std::raise(signal);
           std::_Exit(0);

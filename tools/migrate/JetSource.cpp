@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tools/migrate/FileHead.h"
 #include "tools/migrate/JetPages.h"
 #include "tools/migrate/JetText.h"
+#include "tools/migrate/WholeDatabase.h"
 
 namespace migrate {
 
@@ -117,36 +119,40 @@ class JetTableReader {
     }
   }
 
-  TableData Read() {
-    TableData data;
-    data.layout = &m_layout;
+  // Hands the table's rows to sink one by one, as they are read.
+  void Read(RowSink& sink) {
+    TableEnd end;
     const std::optional<std::int32_t> counter = m_layout.numbered ? StoredCounter() : std::nullopt;
+    std::int32_t highest = 0;
+    size_t rows = 0;
+    sink.BeginTable(m_layout);
     mdb_rewind_table(m_table.get());
     while (mdb_fetch_row(m_table.get())) {
-      const size_t rowNumber = data.rows.size() + 1;
+      const size_t rowNumber = ++rows;
       // libmdb takes a page the end of the file cuts short as if the rest
       // were zeros; cur_pg is the page whose bytes it holds, the row's.
       if (!m_pages.IsWhole(m_mdb->cur_pg))
         throw Error("la ligne " + std::to_string(rowNumber) + " de la table " + Quoted(m_layout.name) +
                     " est sur la page " + std::to_string(m_mdb->cur_pg) +
                     ", que la fin du fichier coupe : le fichier est tronqué");
-      data.rows.push_back(CurrentRow(rowNumber, data.nullNumbers));
+      const Row row = CurrentRow(rowNumber, end.nullNumbers);
+      if (m_layout.numbered) highest = std::max(highest, std::get<std::int32_t>(row.front()));
+      sink.AddRow(row);
     }
     // libmdb passes over a row whose place on its page is damaged, and stops
     // at a page missing from the file, without a word; the table's own row
     // count shows such a loss.
-    if (data.rows.size() != m_table->num_rows)
+    if (rows != m_table->num_rows)
       throw Error("la table " + Quoted(m_layout.name) + " annonce " + std::to_string(m_table->num_rows) +
-                  " lignes mais la ligne " + std::to_string(data.rows.size() + 1) +
+                  " lignes mais la ligne " + std::to_string(rows + 1) +
                   " est illisible : le fichier est tronqué ou abîmé");
     if (m_layout.numbered) {
-      const std::int32_t highest = HighestNumber(data);
       const std::int32_t stored = counter.value_or(highest);
       const bool counterHolds = counter.has_value() && stored >= highest;
-      data.lastNumberGiven = counterHolds ? stored : highest;
-      data.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
+      end.lastNumberGiven = counterHolds ? stored : highest;
+      end.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
     }
-    return data;
+    sink.EndTable(end);
   }
 
  private:
@@ -272,7 +278,7 @@ class JetTableReader {
 
 }  // namespace
 
-RateDatabase ReadJetDatabase(const std::string& path) {
+void ReadJetDatabase(const std::string& path, RowSink& sink) {
   CheckJet4File(path);
   const LibmdbSilenced quiet;
   // libmdb converts the names of tables and columns to the character set
@@ -285,16 +291,17 @@ RateDatabase ReadJetDatabase(const std::string& path) {
   if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
   const JetPages pages(path);
-  RateDatabase database;
-  for (const TableLayout& layout : RateTables())
-    database.tables.push_back(JetTableReader(mdb.get(), pages, layout, path).Read());
+  for (const TableLayout& layout : RateTables()) JetTableReader(mdb.get(), pages, layout, path).Read(sink);
   // Every row read whole, but the file does not end on a page boundary: it
   // was cut or added to, and what it held cannot be trusted whole.
   if (pages.FileSize() % JetPages::kPageSize != 0)
     throw MigrationError(Quoted(path) + " : la taille du fichier (" + std::to_string(pages.FileSize()) +
                          " octets) n'est pas un nombre entier de pages de " + std::to_string(JetPages::kPageSize) +
                          " octets : le fichier est tronqué ou abîmé.");
-  return database;
+}
+
+RateDatabase ReadJetDatabase(const std::string& path) {
+  return Gather([&path](RowSink& sink) { ReadJetDatabase(path, sink); });
 }
 
 }  // namespace migrate

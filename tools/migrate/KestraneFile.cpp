@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "tools/migrate/SqliteLink.h"
+#include "tools/migrate/WholeDatabase.h"
 
 namespace migrate {
 
@@ -15,15 +17,13 @@ class FileReader {
   FileReader(const std::string& path, const std::string& shownName)
       : m_shown(shownName), m_link(path, "Lecture de " + Quoted(shownName), /*readOnly=*/true) {}
 
-  RateDatabase Read() {
+  void Read(RowSink& sink) {
     // One read transaction: everything below sees the same committed state.
     m_link.Exec("BEGIN");
     for (const TableLayout& layout : RateTables()) CheckKestraneTable(m_shown, layout, Columns(layout.name));
     m_hasSequences = !Columns("sqlite_sequence").empty();
-    RateDatabase data;
-    for (const TableLayout& layout : RateTables()) data.tables.push_back(ReadTable(layout));
+    for (const TableLayout& layout : RateTables()) ReadTable(layout, sink);
     m_link.Exec("COMMIT");
-    return data;
   }
 
  private:
@@ -80,37 +80,35 @@ class FileReader {
     throw unexpected();
   }
 
-  TableData ReadTable(const TableLayout& layout) const {
-    TableData table;
-    table.layout = &layout;
+  void ReadTable(const TableLayout& layout, RowSink& sink) const {
+    sink.BeginTable(layout);
     SqliteStatement select =
         m_link.Prepare("SELECT " + ColumnList(layout) + " FROM \"" + layout.name + "\" ORDER BY rowid");
+    std::int32_t highest = 0;
+    Row row(layout.columns.size());
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-      Row row;
-      for (size_t i = 0; i < layout.columns.size(); ++i) row.push_back(ReadValue(select.get(), static_cast<int>(i), layout));
-      table.rows.push_back(std::move(row));
+      for (size_t i = 0; i < layout.columns.size(); ++i) row[i] = ReadValue(select.get(), static_cast<int>(i), layout);
+      if (const auto* n = std::get_if<std::int32_t>(&row.front()); n && layout.numbered) highest = std::max(highest, *n);
+      sink.AddRow(row);
     }
     if (rc != SQLITE_DONE) m_link.Fail();
-    if (layout.numbered) ReadCounter(table);
-    return table;
+    sink.EndTable(layout.numbered ? Counter(layout, highest) : TableEnd{});
   }
 
   // The engine numbers an AUTOINCREMENT table from max(seq, highest rowid) + 1.
-  void ReadCounter(TableData& table) const {
-    table.lastNumberGiven = HighestNumber(table);
-    table.counterOrigin = CounterOrigin::highestPresent;
-    if (!m_hasSequences) return;
+  TableEnd Counter(const TableLayout& layout, std::int32_t highest) const {
+    TableEnd end{highest, CounterOrigin::highestPresent, 0};
+    if (!m_hasSequences) return end;
     SqliteStatement seq = m_link.Prepare("SELECT seq FROM sqlite_sequence WHERE name = ?1");
-    sqlite3_bind_text(seq.get(), 1, table.layout->name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(seq.get(), 1, layout.name, -1, SQLITE_STATIC);
     const int rc = sqlite3_step(seq.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_link.Fail();
-    if (rc != SQLITE_ROW) return;
+    if (rc != SQLITE_ROW) return end;
     const sqlite3_int64 stored = sqlite3_column_int64(seq.get(), 0);
-    if (stored >= table.lastNumberGiven && stored <= std::numeric_limits<std::int32_t>::max()) {
-      table.lastNumberGiven = static_cast<std::int32_t>(stored);
-      table.counterOrigin = CounterOrigin::storedCounter;
-    }
+    if (stored >= highest && stored <= std::numeric_limits<std::int32_t>::max())
+      end = {static_cast<std::int32_t>(stored), CounterOrigin::storedCounter, 0};
+    return end;
   }
 
   std::string m_shown;
@@ -120,8 +118,12 @@ class FileReader {
 
 }  // namespace
 
+void ReadKestraneFile(const std::string& path, const std::string& shownName, RowSink& sink) {
+  FileReader(path, shownName).Read(sink);
+}
+
 RateDatabase ReadKestraneFile(const std::string& path, const std::string& shownName) {
-  return FileReader(path, shownName).Read();
+  return Gather([&](RowSink& sink) { ReadKestraneFile(path, shownName, sink); });
 }
 
 }  // namespace migrate

@@ -2,9 +2,11 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "tools/migrate/ServerLink.h"
+#include "tools/migrate/WholeDatabase.h"
 
 namespace migrate {
 
@@ -16,11 +18,9 @@ class ServerReader {
  public:
   explicit ServerReader(const ServerLink& link) : m_link(link) {}
 
-  RateDatabase Read() const {
+  void Read(RowSink& sink) const {
     for (const TableLayout& layout : RateTables()) CheckKestraneTable(m_link.Shown(), layout, Columns(layout));
-    RateDatabase data;
-    for (const TableLayout& layout : RateTables()) data.tables.push_back(ReadTable(layout));
-    return data;
+    for (const TableLayout& layout : RateTables()) ReadTable(layout, sink);
   }
 
  private:
@@ -73,52 +73,65 @@ class ServerReader {
     throw unexpected();
   }
 
-  TableData ReadTable(const TableLayout& layout) const {
-    TableData table;
-    table.layout = &layout;
-    const ServerResult rows =
-        m_link.Query("SELECT " + FoldedColumnList(layout) + " FROM \"" + Folded(layout.name) + "\" ORDER BY rowid");
-    for (int r = 0; r < PQntuples(rows.get()); ++r) {
-      Row row;
-      for (int i = 0; i < PQnfields(rows.get()); ++i) row.push_back(ReadValue(rows.get(), r, i, layout));
-      table.rows.push_back(std::move(row));
+  // Through a cursor, a batch of rows at a time: a result holding the whole
+  // table would hold the whole table in memory.
+  void ReadTable(const TableLayout& layout, RowSink& sink) const {
+    sink.BeginTable(layout);
+    m_link.Exec(("DECLARE kestrane_rows NO SCROLL CURSOR FOR SELECT " + FoldedColumnList(layout) + " FROM \"" +
+                 Folded(layout.name) + "\" ORDER BY rowid").c_str());
+    std::int32_t highest = 0;
+    Row row(layout.columns.size());
+    for (;;) {
+      const ServerResult rows = m_link.Query("FETCH FORWARD " + std::to_string(kRowsPerFetch) + " FROM kestrane_rows");
+      if (PQntuples(rows.get()) == 0) break;
+      for (int r = 0; r < PQntuples(rows.get()); ++r) {
+        for (int i = 0; i < PQnfields(rows.get()); ++i)
+          row[static_cast<size_t>(i)] = ReadValue(rows.get(), r, i, layout);
+        if (const auto* n = std::get_if<std::int32_t>(&row.front()); n && layout.numbered) highest = std::max(highest, *n);
+        sink.AddRow(row);
+      }
     }
-    if (layout.numbered) ReadCounter(table);
-    return table;
+    m_link.Exec("CLOSE kestrane_rows");
+    sink.EndTable(layout.numbered ? Counter(layout, highest) : TableEnd{});
   }
 
   // A sequence stands outside transactions: a row added after the snapshot
   // may have moved it on, which leaves an unused number in the copy, never
   // one given twice.
-  void ReadCounter(TableData& table) const {
-    table.lastNumberGiven = HighestNumber(table);
-    table.counterOrigin = CounterOrigin::highestPresent;
-    const std::string name = Folded(table.layout->name);
+  TableEnd Counter(const TableLayout& layout, std::int32_t highest) const {
+    TableEnd end{highest, CounterOrigin::highestPresent, 0};
+    const std::string name = Folded(layout.name);
     const ServerResult sequence = m_link.Query("SELECT pg_get_serial_sequence($1, 'nrunique')", {name.c_str()});
-    if (PQgetisnull(sequence.get(), 0, 0)) return;
+    if (PQgetisnull(sequence.get(), 0, 0)) return end;
     // The number the sequence gave last (none yet: one less than the next).
     const ServerResult counter = m_link.Query(std::string("SELECT last_value - CASE WHEN is_called THEN 0 ELSE 1 END FROM ") +
                                               PQgetvalue(sequence.get(), 0, 0));
     const long long stored = std::stoll(PQgetvalue(counter.get(), 0, 0));
-    if (stored >= table.lastNumberGiven && stored <= std::numeric_limits<std::int32_t>::max()) {
-      table.lastNumberGiven = static_cast<std::int32_t>(stored);
-      table.counterOrigin = CounterOrigin::storedCounter;
-    }
+    if (stored >= highest && stored <= std::numeric_limits<std::int32_t>::max())
+      end = {static_cast<std::int32_t>(stored), CounterOrigin::storedCounter, 0};
+    return end;
   }
+
+  // A Tarifs row is some 2.7 kB as text: a few hundred rows a fetch keep
+  // the round trips few and the batch small.
+  static constexpr int kRowsPerFetch = 256;
 
   const ServerLink& m_link;
 };
 
 }  // namespace
 
-RateDatabase ReadKestraneServer(const ServerLink& link) { return ServerReader(link).Read(); }
+void ReadKestraneServer(const ServerLink& link, RowSink& sink) { ServerReader(link).Read(sink); }
 
-RateDatabase ReadKestraneServer(const CDatabaseName& name) {
+void ReadKestraneServer(const CDatabaseName& name, RowSink& sink) {
   const ServerLink link(name, "Lecture");
   link.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
-  RateDatabase data = ReadKestraneServer(link);
+  ReadKestraneServer(link, sink);
   link.Exec("COMMIT");
-  return data;
+}
+
+RateDatabase ReadKestraneServer(const CDatabaseName& name) {
+  return Gather([&name](RowSink& sink) { ReadKestraneServer(name, sink); });
 }
 
 }  // namespace migrate

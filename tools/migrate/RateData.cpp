@@ -120,11 +120,4 @@ bool DateTime::IsValid() const {
          hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 
-std::int32_t HighestNumber(const TableData& table) {
-  std::int32_t highest = 0;
-  for (const Row& row : table.rows)
-    if (const auto* n = std::get_if<std::int32_t>(&row.front())) highest = std::max(highest, *n);
-  return highest;
-}
-
 }  // namespace migrate

@@ -1,8 +1,9 @@
 #pragma once
-// A whole rate database in memory, in a form that belongs to no engine: the
-// nine tables, every row in the order the source gave it, every value exactly
-// as stored. A migration reads its source into this form, writes it to the
-// destination, reads the destination back into it and compares the two.
+// A rate database in a form that belongs to no engine: the nine tables,
+// every row in the order the source gave it, every value exactly as stored.
+// A migration passes its rows from source to destination one at a time
+// (RowStream.h); a whole database in this form (RateDatabase) is for small
+// ones only (WholeDatabase.h).
 //
 // - Numbers keep their width: a 16-bit fee stored as -25536 stays the 16-bit
 //   pattern 0x9C40 (the fee 40000), never a widened or corrected value.
@@ -95,8 +96,5 @@ struct TableData {
 struct RateDatabase {
   std::vector<TableData> tables;  // in the order of RateTables()
 };
-
-// The highest NrUnique among the rows of a numbered table (0 when it has none).
-std::int32_t HighestNumber(const TableData& table);
 
 }  // namespace migrate

@@ -1,6 +1,6 @@
 #include "tools/migrate/RowDigest.h"
 
-#include <algorithm>
+#include "tools/migrate/DigestLedger.h"
 
 namespace migrate {
 
@@ -36,14 +36,6 @@ struct ValueWriter {
   void operator()(const Bytes& bytes) const { AppendSized(out, 'b', bytes.data(), bytes.size()); }
 };
 
-std::vector<std::uint64_t> SortedDigests(const TableData& table) {
-  std::vector<std::uint64_t> digests;
-  digests.reserve(table.rows.size());
-  for (const Row& row : table.rows) digests.push_back(RowDigest(row));
-  std::sort(digests.begin(), digests.end());
-  return digests;
-}
-
 }  // namespace
 
 std::uint64_t Fnv1a64(std::string_view bytes) {
@@ -67,11 +59,10 @@ TableCheck CompareTables(const TableData& source, const TableData& destination) 
   TableCheck check;
   check.sourceRows = source.rows.size();
   check.destinationRows = destination.rows.size();
-  const std::vector<std::uint64_t> expected = SortedDigests(source);
-  const std::vector<std::uint64_t> found = SortedDigests(destination);
-  std::vector<std::uint64_t> missing;
-  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
-  check.missingRows = missing.size();
+  DigestLedger ledger;
+  for (const Row& row : source.rows) ledger.Add(0, DigestLedger::Side::written, RowDigest(row));
+  for (const Row& row : destination.rows) ledger.Add(0, DigestLedger::Side::readBack, RowDigest(row));
+  check.missingRows = ledger.MissingRows(1).front();
   if (source.layout && source.layout->numbered) check.counterMatches = source.lastNumberGiven == destination.lastNumberGiven;
   return check;
 }

@@ -38,8 +38,9 @@ struct TableCheck {
   bool Matches() const { return sourceRows == destinationRows && missingRows == 0 && counterMatches; }
 };
 
-// Rows are compared as a whole set of digests: a destination may return a
-// numbered table in number order although the source kept it in another.
+// Rows are compared as a whole set of digests, as a migration compares them
+// (DigestLedger.h): a destination may return a numbered table in number
+// order although the source kept it in another.
 TableCheck CompareTables(const TableData& source, const TableData& destination);
 
 }  // namespace migrate

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 #include "db/Schema.h"
 #include "tools/migrate/KestraneServer.h"
 #include "tools/migrate/ServerLink.h"
@@ -26,19 +28,52 @@ class ServerDestination : public Destination {
   // Nothing was committed: the server takes back the tables with the rows,
   // as it does when the program is killed or the connection lost.
   ~ServerDestination() override {
+    if (m_copying) m_link.AbandonCopy();
     if (!m_published) PQclear(PQexec(m_link.Handle(), "ROLLBACK"));
   }
 
   // The tables and their rows go in one transaction, which only Publish
   // commits.
-  void Write(const RateDatabase& data) override {
+  void Create() override {
     m_link.Exec("BEGIN");
     m_link.Exec(ServerSchemaScript().c_str());
-    for (const TableData& table : data.tables) WriteTable(table);
   }
 
+  // Each table's rows go in one COPY, a line of its text format a row,
+  // sent as they come.
+  void BeginTable(const TableLayout& layout) override {
+    m_layout = &layout;
+    m_link.BeginCopy("COPY \"" + Folded(layout.name) + "\" (" + FoldedColumnList(layout) + ") FROM STDIN");
+    m_copying = true;
+  }
+
+  void AddRow(const Row& row) override {
+    m_line.clear();
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) m_line += '\t';
+      AppendCopyValue(m_line, row[i]);
+    }
+    m_line += '\n';
+    m_link.CopyData(m_line);
+  }
+
+  void EndTable(const TableEnd& end) override {
+    m_copying = false;
+    m_link.EndCopy();
+    if (!m_layout->numbered) return;
+    // The next row the program adds gets one more than the last number given.
+    const std::string last = std::to_string(std::max(end.lastNumberGiven, 1));
+    const std::string name = Folded(m_layout->name);
+    m_link.Query("SELECT setval(pg_get_serial_sequence($1, 'nrunique'), $2, $3)",
+                 {name.c_str(), last.c_str(), end.lastNumberGiven > 0 ? "true" : "false"});
+  }
+
+  // Nothing to finish: the rows are read back inside the transaction that
+  // wrote them.
+  void Complete() override {}
+
   // Inside the transaction that wrote it, not yet committed.
-  RateDatabase ReadBack() override { return ReadKestraneServer(m_link); }
+  void ReadBack(RowSink& sink) override { ReadKestraneServer(m_link, sink); }
 
   void Publish() override {
     m_link.Exec("COMMIT");
@@ -46,45 +81,41 @@ class ServerDestination : public Destination {
   }
 
  private:
-  void WriteTable(const TableData& table) const {
-    const TableLayout& layout = *table.layout;
-    std::string marks;
-    for (size_t i = 0; i < layout.columns.size(); ++i) marks += (i ? ", $" : "$") + std::to_string(i + 1);
-    const std::string insert =
-        "INSERT INTO \"" + Folded(layout.name) + "\" (" + FoldedColumnList(layout) + ") VALUES (" + marks + ")";
-    std::vector<std::string> text(layout.columns.size());
-    std::vector<const char*> values(layout.columns.size());
-    std::vector<int> lengths(layout.columns.size()), formats(layout.columns.size());
-    static const char kEmpty = 0;
-    for (const Row& row : table.rows) {
-      for (size_t i = 0; i < row.size(); ++i) {
-        const Value& value = row[i];
-        formats[i] = 0;
-        values[i] = nullptr;
-        if (const auto* n = std::get_if<std::int32_t>(&value)) text[i] = std::to_string(*n);
-        else if (const auto* h = std::get_if<std::int16_t>(&value)) text[i] = std::to_string(*h);  // the signed pattern
-        else if (const auto* s = std::get_if<std::string>(&value)) text[i] = *s;
-        else if (const auto* date = std::get_if<DateTime>(&value)) text[i] = date->ToIso();
-        if (const auto* bytes = std::get_if<Bytes>(&value)) {
-          values[i] = bytes->empty() ? &kEmpty : reinterpret_cast<const char*>(bytes->data());  // empty, not NULL
-          lengths[i] = static_cast<int>(bytes->size());
-          formats[i] = 1;
-        } else if (!std::holds_alternative<std::monostate>(value)) {
-          values[i] = text[i].c_str();
+  // A value in COPY's text format: \N for NULL; in a text, the backslash,
+  // the tab between values and the line ends escaped; a byte array in the
+  // hexadecimal form "\x…", its backslash escaped too.
+  static void AppendCopyValue(std::string& line, const Value& value) {
+    if (std::holds_alternative<std::monostate>(value)) line += "\\N";
+    else if (const auto* n = std::get_if<std::int32_t>(&value)) line += std::to_string(*n);
+    else if (const auto* h = std::get_if<std::int16_t>(&value)) line += std::to_string(*h);  // the signed pattern
+    else if (const auto* date = std::get_if<DateTime>(&value)) line += date->ToIso();
+    else if (const auto* text = std::get_if<std::string>(&value)) {
+      for (char c : *text) {
+        switch (c) {
+          case '\\': line += "\\\\"; break;
+          case '\t': line += "\\t"; break;
+          case '\n': line += "\\n"; break;
+          case '\r': line += "\\r"; break;
+          default: line += c;
         }
       }
-      m_link.Query(insert, values, lengths, formats);
+    } else if (const auto* bytes = std::get_if<Bytes>(&value)) {
+      static constexpr char kDigits[] = "0123456789abcdef";
+      line += "\\\\x";  // empty, not NULL, when there are no bytes
+      for (unsigned char b : *bytes) {
+        line += kDigits[b >> 4];
+        line += kDigits[b & 15];
+      }
     }
-    if (!layout.numbered) return;
-    // The next row the program adds gets one more than the last number given.
-    const std::string last = std::to_string(std::max(table.lastNumberGiven, 1));
-    const std::string name = Folded(layout.name);
-    m_link.Query("SELECT setval(pg_get_serial_sequence($1, 'nrunique'), $2, $3)",
-                 {name.c_str(), last.c_str(), table.lastNumberGiven > 0 ? "true" : "false"});
   }
 
   CDatabaseName m_name;
   ServerLink m_link;
+  // While a table's rows are written: the table, whether its COPY is under
+  // way, and the line of the row being sent.
+  const TableLayout* m_layout = nullptr;
+  bool m_copying = false;
+  std::string m_line;
   bool m_published = false;
 };
 

@@ -33,8 +33,10 @@ ServerLink::ServerLink(const CDatabaseName& name, const char* action) : m_shown(
 
 ServerLink::~ServerLink() = default;
 
-void ServerLink::Fail() const {
-  std::string message = MaskPasswords(PQerrorMessage(m_conn.get()));
+void ServerLink::Fail() const { Fail(PQerrorMessage(m_conn.get())); }
+
+void ServerLink::Fail(const char* serverMessage) const {
+  std::string message = MaskPasswords(serverMessage);
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
   for (char& c : message)
     if (c == '\n') c = ' ';
@@ -53,6 +55,35 @@ ServerResult ServerLink::Query(const std::string& sql, const std::vector<const c
                                    formats.empty() ? nullptr : formats.data(), 0));
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK) Fail();
   return result;
+}
+
+void ServerLink::BeginCopy(const std::string& sql) const {
+  const ServerResult result(PQexec(m_conn.get(), sql.c_str()));
+  if (PQresultStatus(result.get()) != PGRES_COPY_IN) Fail();
+}
+
+void ServerLink::CopyData(const std::string& lines) const {
+  if (PQputCopyData(m_conn.get(), lines.data(), static_cast<int>(lines.size())) != 1) Fail();
+}
+
+void ServerLink::EndCopy() const {
+  if (PQputCopyEnd(m_conn.get(), nullptr) != 1) Fail();
+  // The results up to the last, the first refusal kept to be told.
+  std::string refusal;
+  bool refused = false;
+  while (PGresult* raw = PQgetResult(m_conn.get())) {
+    const ServerResult result(raw);
+    if (PQresultStatus(raw) != PGRES_COMMAND_OK && !refused) {
+      refused = true;
+      refusal = PQresultErrorMessage(raw);
+    }
+  }
+  if (refused) Fail(refusal.c_str());
+}
+
+void ServerLink::AbandonCopy() const noexcept {
+  if (PQputCopyEnd(m_conn.get(), "interrompu") != 1) return;
+  while (PGresult* result = PQgetResult(m_conn.get())) PQclear(result);
 }
 
 }  // namespace migrate

@@ -50,7 +50,18 @@ class ServerLink {
                      const std::vector<int>& lengths = {}, const std::vector<int>& formats = {}) const;
   [[noreturn]] void Fail() const;
 
+  // COPY … FROM STDIN: sql starts it, CopyData sends lines of its text
+  // format as they come (libpq holds a few kilobytes before it sends them),
+  // EndCopy ends it and throws what the server refused. AbandonCopy ends a
+  // COPY under way as failed, for a link about to roll back.
+  void BeginCopy(const std::string& sql) const;
+  void CopyData(const std::string& lines) const;
+  void EndCopy() const;
+  void AbandonCopy() const noexcept;
+
  private:
+  [[noreturn]] void Fail(const char* serverMessage) const;
+
   struct ConnectionFinish {
     void operator()(pg_conn* conn) const noexcept;
   };

@@ -36,13 +36,13 @@ void RefuseSameDatabase(const CDatabaseName& source, const CDatabaseName& destin
                          " est à la fois SOURCE et DEST : une base ne se recopie pas sur elle-même, rien n'est écrasé.");
 }
 
-RateDatabase ReadSource(const CDatabaseName& source) {
-  if (source.IsServer()) return ReadKestraneServer(source);
-  const std::string& path = source.Text();
+RowSource SourceOf(const CDatabaseName& source) {
+  if (source.IsServer()) return [source](RowSink& sink) { ReadKestraneServer(source, sink); };
+  const std::string path = source.Text();
   const std::vector<unsigned char> head = ReadFileHead(path, kHeadSize);
-  if (HasJetSignature(head.data(), head.size())) return ReadJetDatabase(path);
+  if (HasJetSignature(head.data(), head.size())) return [path](RowSink& sink) { ReadJetDatabase(path, sink); };
   if (head.size() >= sizeof kSqliteMagic && std::memcmp(head.data(), kSqliteMagic, sizeof kSqliteMagic) == 0)
-    return ReadKestraneFile(path);
+    return [path](RowSink& sink) { ReadKestraneFile(path, path, sink); };
   throw MigrationError(Quoted(path) +
                        " n'est ni une base Jet ni une base Kestrane : kestrane-migrate lit les bases de tarifs au "
                        "format Jet 4 (.mdb) et les bases Kestrane.");

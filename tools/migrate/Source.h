@@ -4,6 +4,7 @@
 // database on a PostgreSQL server), to be copied to another engine or place.
 
 #include "tools/migrate/RateData.h"
+#include "tools/migrate/RowStream.h"
 
 class CDatabaseName;
 
@@ -15,11 +16,12 @@ namespace migrate {
 // refuses anyway.)
 void RefuseSameDatabase(const CDatabaseName& source, const CDatabaseName& destination);
 
-// Reads the whole source. A server name is read as a Kestrane database on
-// the server; a file is told by its first bytes: a Jet database, or a
-// Kestrane database file. Anything else, a file that cannot be read or a
-// database that is not a rate database throws MigrationError with a French
-// message.
-RateDatabase ReadSource(const CDatabaseName& source);
+// What hands the rows of source (RowStream.h). A server name is read as a
+// Kestrane database on the server; a file is told here by its first bytes:
+// a Jet database, or a Kestrane database file. Anything else, or a file
+// that cannot be read, throws MigrationError with a French message; so does
+// the source returned when the database cannot be read or is no rate
+// database.
+RowSource SourceOf(const CDatabaseName& source);
 
 }  // namespace migrate

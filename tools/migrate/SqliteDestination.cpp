@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "db/Schema.h"
 #include "platform/CDao.h"
@@ -28,12 +29,14 @@ class SqliteFileDestination : public Destination {
   }
 
   ~SqliteFileDestination() override {
+    m_insert.reset();
+    m_link.reset();  // closed before its file goes
     if (!m_published && m_created)  // never remove a file someone else left there
       for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((m_temporary + suffix).c_str());
     DisarmInterruptRemoval();
   }
 
-  void Write(const RateDatabase& data) override {
+  void Create() override {
     // Armed before the file exists, so that no moment is left where an
     // interruption would leave it behind.
     RemoveOnInterrupt(m_temporary);
@@ -43,13 +46,46 @@ class SqliteFileDestination : public Destination {
     } catch (const CDaoException& e) {
       throw MigrationError("Impossible de créer " + Quoted(m_path) + " : " + e.GetErrorText().ToUtf8() + ".");
     }
-    const SqliteLink db(m_temporary, "Écriture de " + Quoted(m_path), /*readOnly=*/false);
-    db.Exec("BEGIN IMMEDIATE");
-    for (const TableData& table : data.tables) WriteTable(db, table);
-    db.Exec("COMMIT");
+    m_link = std::make_unique<SqliteLink>(m_temporary, "Écriture de " + Quoted(m_path), /*readOnly=*/false);
+    m_link->Exec("BEGIN IMMEDIATE");
   }
 
-  RateDatabase ReadBack() override { return ReadKestraneFile(m_temporary, m_path); }
+  void BeginTable(const TableLayout& layout) override {
+    m_layout = &layout;
+    std::string marks;
+    for (size_t i = 0; i < layout.columns.size(); ++i) marks += i ? ", ?" : "?";
+    m_insert = m_link->Prepare(std::string("INSERT INTO \"") + layout.name + "\" (" + ColumnList(layout) +
+                               ") VALUES (" + marks + ")");
+  }
+
+  void AddRow(const Row& row) override {
+    for (size_t i = 0; i < row.size(); ++i) Bind(static_cast<int>(i + 1), row[i]);
+    if (sqlite3_step(m_insert.get()) != SQLITE_DONE) m_link->Fail();
+    sqlite3_reset(m_insert.get());
+    sqlite3_clear_bindings(m_insert.get());  // the row's values are gone once this returns
+  }
+
+  void EndTable(const TableEnd& end) override {
+    m_insert.reset();
+    if (!m_layout->numbered) return;
+    // AUTOINCREMENT gives max(seq, highest rowid) + 1: seq remembers the
+    // numbers of deleted rows, as the source's counter did.
+    SqliteStatement update = m_link->Prepare("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1");
+    SqliteStatement insertSeq = m_link->Prepare("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)");
+    for (sqlite3_stmt* stmt : {update.get(), insertSeq.get()}) {
+      if (sqlite3_bind_text(stmt, 1, m_layout->name, -1, SQLITE_STATIC) != SQLITE_OK ||
+          sqlite3_bind_int64(stmt, 2, end.lastNumberGiven) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
+        m_link->Fail();
+      if (sqlite3_changes(m_link->Handle()) > 0) break;
+    }
+  }
+
+  void Complete() override {
+    m_link->Exec("COMMIT");
+    m_link.reset();
+  }
+
+  void ReadBack(RowSink& sink) override { ReadKestraneFile(m_temporary, m_path, sink); }
 
   void Publish() override {
     // The name appears at once and whole, and never replaces a file that
@@ -71,7 +107,8 @@ class SqliteFileDestination : public Destination {
   }
 
  private:
-  void Bind(const SqliteLink& db, sqlite3_stmt* stmt, int index, const Value& value) const {
+  void Bind(int index, const Value& value) const {
+    sqlite3_stmt* stmt = m_insert.get();
     int rc = SQLITE_OK;
     if (std::holds_alternative<std::monostate>(value)) rc = sqlite3_bind_null(stmt, index);
     else if (const auto* n = std::get_if<std::int32_t>(&value)) rc = sqlite3_bind_int64(stmt, index, *n);
@@ -83,30 +120,7 @@ class SqliteFileDestination : public Destination {
     else if (const auto* bytes = std::get_if<Bytes>(&value))
       rc = bytes->empty() ? sqlite3_bind_zeroblob(stmt, index, 0)  // empty, not NULL
                           : sqlite3_bind_blob(stmt, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
-    if (rc != SQLITE_OK) db.Fail();
-  }
-
-  void WriteTable(const SqliteLink& db, const TableData& table) const {
-    const TableLayout& layout = *table.layout;
-    std::string marks;
-    for (size_t i = 0; i < layout.columns.size(); ++i) marks += i ? ", ?" : "?";
-    SqliteStatement insert = db.Prepare(std::string("INSERT INTO \"") + layout.name + "\" (" + ColumnList(layout) + ") VALUES (" + marks + ")");
-    for (const Row& row : table.rows) {
-      for (size_t i = 0; i < row.size(); ++i) Bind(db, insert.get(), static_cast<int>(i + 1), row[i]);
-      if (sqlite3_step(insert.get()) != SQLITE_DONE) db.Fail();
-      sqlite3_reset(insert.get());
-    }
-    if (!layout.numbered) return;
-    // AUTOINCREMENT gives max(seq, highest rowid) + 1: seq remembers the
-    // numbers of deleted rows, as the source's counter did.
-    SqliteStatement update = db.Prepare("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1");
-    SqliteStatement insertSeq = db.Prepare("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)");
-    for (sqlite3_stmt* stmt : {update.get(), insertSeq.get()}) {
-      if (sqlite3_bind_text(stmt, 1, layout.name, -1, SQLITE_STATIC) != SQLITE_OK ||
-          sqlite3_bind_int64(stmt, 2, table.lastNumberGiven) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
-        db.Fail();
-      if (sqlite3_changes(db.Handle()) > 0) break;
-    }
+    if (rc != SQLITE_OK) m_link->Fail();
   }
 
   // Makes the new name survive a crash of the machine right after.
@@ -121,6 +135,10 @@ class SqliteFileDestination : public Destination {
 
   std::string m_path;
   std::string m_temporary;
+  // While the rows are written: the connection, the table and its INSERT.
+  std::unique_ptr<SqliteLink> m_link;
+  const TableLayout* m_layout = nullptr;
+  SqliteStatement m_insert;
   bool m_created = false;
   bool m_published = false;
 };

@@ -33,6 +33,13 @@ SqliteLink::SqliteLink(const std::string& path, std::string context, bool readOn
   if (readOnly) Exec("PRAGMA query_only = ON");
 }
 
+SqliteLink::SqliteLink(std::string context) : m_context(std::move(context)) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  m_db.reset(raw);
+  if (rc != SQLITE_OK) Fail(rc);
+}
+
 SqliteLink::~SqliteLink() = default;
 
 void SqliteLink::Exec(const char* sql) const {

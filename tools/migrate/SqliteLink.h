@@ -29,6 +29,10 @@ class SqliteLink {
   // connection may still write to roll back a journal a killed writer left,
   // as every reader of the program does, so that it reads what was committed.
   SqliteLink(const std::string& path, std::string context, bool readOnly);
+  // A private scratch database of its own on disk, which the engine removes
+  // from its folder as soon as it is open: nothing of it outlives the
+  // connection, however the process ends.
+  explicit SqliteLink(std::string context);
   ~SqliteLink();
   SqliteLink(const SqliteLink&) = delete;
   SqliteLink& operator=(const SqliteLink&) = delete;

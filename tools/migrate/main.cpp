@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     // Refuses an existing DEST before anything is read.
     std::unique_ptr<migrate::Destination> destination =
         dest.IsServer() ? migrate::NewServerDestination(dest.Text()) : migrate::NewFileDestination(dest.Text());
-    const migrate::RateDatabase data = migrate::ReadSource(source);
-    return migrate::Migrate(data, *destination, dest.Display(), std::cout, std::cerr);
+    const migrate::RowSource rows = migrate::SourceOf(source);
+    return migrate::Migrate(rows, *destination, dest.Display(), std::cout, std::cerr);
   } catch (const migrate::MigrationError& e) {
     std::cerr << "kestrane-migrate: " << e.what() << '\n';
     return migrate::kFailed;

@@ -1,0 +1,40 @@
+#pragma once
+// Rows on their way from a source to a destination, one at a time: a source
+// hands the nine tables in the order of RateTables() to a sink, each row as
+// soon as it is read, so that what a migration holds at any moment is a row
+// (or a small batch of them), never a table. Whatever the size of the
+// source, the memory a migration takes stays the same.
+
+#include <functional>
+
+#include "tools/migrate/RateData.h"
+
+namespace migrate {
+
+// What is known of a table once its last row has been given.
+struct TableEnd {
+  // The highest number ever given (numbered tables): the next row gets one more.
+  std::int32_t lastNumberGiven = 0;
+  CounterOrigin counterOrigin = CounterOrigin::none;
+  // NULL numbers the source held; they were given as 0, as Kestrane reads them.
+  std::size_t nullNumbers = 0;
+};
+
+// Takes the rows of one table after another: BeginTable, AddRow for each row
+// in the source's order, EndTable; nine times. A row is only valid during
+// the call: a sink keeps what it needs of it, never the row. Throws
+// MigrationError.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void BeginTable(const TableLayout& layout) = 0;
+  virtual void AddRow(const Row& row) = 0;
+  virtual void EndTable(const TableEnd& end) = 0;
+};
+
+// Hands every row of a rate database to a sink, as above. Throws
+// MigrationError when the database cannot be read; the sink may have been
+// given part of it by then.
+using RowSource = std::function<void(RowSink& sink)>;
+
+}  // namespace migrate

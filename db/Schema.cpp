@@ -41,12 +41,46 @@ const std::vector<CDbTable>& SchemaTables() {
   return tables;
 }
 
-void CreateDatabase(const CDatabaseName& name) { CDbConnection::CreateDatabase(name, SchemaTables()); }
+// One line per change made through the program (model/Journal.h). Lines are
+// only ever added; on a server the login and the time are the server's own.
+const CDbTable& JournalTable() {
+  using T = CDbColumnType;
+  static const CDbTable journal = {
+      "Journal",
+      {{"NrUnique", T::NumberedKey},
+       {"Quand", T::DateTime},
+       {"Qui", T::Text},
+       {"NomTable", T::Text},
+       {"Cle", T::Text},
+       {"Libelle", T::Text},
+       {"Operation", T::Text},
+       {"Detail", T::Text},
+       {"Avant", T::Bytes}},
+      {{"Journal_Ligne", {"NomTable", "Cle"}}, {"Journal_Quand", {"Quand"}}},
+      /*appendOnly=*/true,
+      /*serverLoginColumn=*/"Qui",
+      /*serverTimeColumn=*/"Quand"};
+  return journal;
+}
+
+std::vector<CDbTable> DatabaseTables() {
+  std::vector<CDbTable> tables = SchemaTables();
+  tables.push_back(JournalTable());
+  return tables;
+}
+
+void CreateDatabase(const CDatabaseName& name) { CDbConnection::CreateDatabase(name, DatabaseTables()); }
+
+void AddJournal(const CDatabaseName& name) { CDbConnection::AddTables(name, {JournalTable()}); }
 
 void CreateDatabaseFile(const std::string& path) { CreateDatabase(CDatabaseName::File(path)); }
 
-std::string ServerSchemaScript() { return CDbConnection::ServerTablesScript(SchemaTables()); }
+std::string ServerSchemaScript() { return CDbConnection::ServerTablesScript(DatabaseTables()); }
 
-void GrantRoles(const CDatabaseName& name) { CDbConnection::GrantRoles(name, SchemaTables()); }
+void GrantRoles(const CDatabaseName& name) {
+  std::vector<CDbTable> tables = SchemaTables();
+  if (CDbConnection::HasTable(name, JournalTable().name)) tables.push_back(JournalTable());
+  CDbConnection::GrantRoles(name, tables);
+}
 
-void RemoveDatabase(const CDatabaseName& name) { CDbConnection::RemoveDatabase(name, SchemaTables()); }
+void RemoveDatabase(const CDatabaseName& name) { CDbConnection::RemoveDatabase(name, DatabaseTables()); }

@@ -101,3 +101,20 @@ void CTblMailFax::DoFieldExchange(CDaoFieldExchange* pFX) {
   DFX_Text(pFX, "[AdrMail]", m_AdrMail, 255);
   DFX_Text(pFX, "[Fax]", m_Fax, 255);
 }
+
+CTblJournal::CTblJournal(CDaoDatabase* pDatabase) : CDaoRecordset(pDatabase) {
+  m_nFields = 9;
+  m_nDefaultType = dbOpenDynaset;
+}
+CString CTblJournal::GetDefaultSQL() { return "[Journal]"; }
+void CTblJournal::DoFieldExchange(CDaoFieldExchange* pFX) {
+  DFX_Long(pFX, "[NrUnique]", m_NrUnique);
+  DFX_DateTime(pFX, "[Quand]", m_Quand);
+  DFX_Text(pFX, "[Qui]", m_Qui, 255);
+  DFX_Text(pFX, "[NomTable]", m_NomTable, 255);
+  DFX_Text(pFX, "[Cle]", m_Cle, 255);
+  DFX_Text(pFX, "[Libelle]", m_Libelle, 255);
+  DFX_Text(pFX, "[Operation]", m_Operation, 255);
+  DFX_Text(pFX, "[Detail]", m_Detail, 255);
+  DFX_Binary(pFX, "[Avant]", m_Avant, 1350);
+}

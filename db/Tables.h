@@ -16,6 +16,7 @@ class CRemise;
 class CStation;
 class CTarif;
 class CVille;
+class CJournalLine;
 
 // Table Villes.
 class CTblVilles : public CDaoRecordset {
@@ -135,4 +136,23 @@ class CTblMailFax : public CDaoRecordset {
   std::int32_t m_NrVille = 0;
   CString m_AdrMail;
   CString m_Fax;
+};
+
+// Table Journal: the journal of changes (model/Journal.h).
+class CTblJournal : public CDaoRecordset {
+ public:
+  explicit CTblJournal(CDaoDatabase* pDatabase);
+  CString GetDefaultSQL() override;
+  void DoFieldExchange(CDaoFieldExchange* pFX) override;
+  void FromJournalLine(const CJournalLine& record);
+
+  std::int32_t m_NrUnique = 0;
+  COleDateTime m_Quand;
+  CString m_Qui;
+  CString m_NomTable;
+  CString m_Cle;
+  CString m_Libelle;
+  CString m_Operation;
+  CString m_Detail;
+  CByteArray m_Avant;
 };

@@ -25,7 +25,7 @@ bool CImportGrps::ImportGrpFile(const CFilePath& path) {
   bool loaded = false;
   std::uint64_t unit = 0;
   {
-    CImportWriter<CGrpRows>::CImportRun run(m_writer);
+    CImportWriter<CGrpRows>::CImportRun run(m_writer, path);
     unit = m_writer.Unit();
     loaded = ReadGrpFile(path);
   }

@@ -57,7 +57,7 @@ class CBlockProgress {
 bool CImportTarifs::WriteTarif(const CTarif& tarif) { return m_writer.Write(tarif); }
 
 bool CImportTarifs::ImportTransferFile(const CFilePath& path) {
-  CImportWriter<CTarifRows>::CImportRun run(m_writer);
+  CImportWriter<CTarifRows>::CImportRun run(m_writer, path);
   m_known = CKnownNumbers();  // the lists as they are now, read once for this file
   CLineReader in;
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
@@ -112,7 +112,7 @@ CTarifWriter::TRowsAgain CImportTarifs::PeriodsAgain(const CLineReader& file, CT
 
 bool CImportTarifs::ImportGlobalTransferFile(const CFilePath& path, IImportProgress* progress) {
   CLineReader in;  // before the run, which may read it again until it ends
-  CImportWriter<CTarifRows>::CImportRun run(m_writer, PeriodsAgain(in, CTariffTransferReader::Layout::Global));
+  CImportWriter<CTarifRows>::CImportRun run(m_writer, path, PeriodsAgain(in, CTariffTransferReader::Layout::Global));
   m_known = CKnownNumbers();
   if (!in.Open(path)) return m_writer.Fail(import_msg::kCannotOpen);
   CTariffTransferReader reader(in, m_known, CTariffTransferReader::Layout::Global);

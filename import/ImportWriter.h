@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/BatchWriter.h"
+#include "platform/CFilePath.h"
 #include "platform/Message.h"
 
 template <class TRows>
@@ -20,16 +21,17 @@ class CImportWriter {
  public:
   using TRecord = typename TRows::Record;
 
-  // Marks the length of one import, whatever way it ends; its rows are one
-  // unit of the batch writer. An import that can give its rows again (its
-  // file read anew) spares the writer a copy of each.
+  // Marks the length of the import of one file, whatever way it ends; its
+  // rows are one unit of the batch writer, journaled under the file's name.
+  // An import that can give its rows again (its file read anew) spares the
+  // writer a copy of each.
   class CImportRun {
    public:
-    explicit CImportRun(CImportWriter& writer, typename CBatchWriter<TRows>::TRowsAgain rowsAgain = {})
+    CImportRun(CImportWriter& writer, const CFilePath& file, typename CBatchWriter<TRows>::TRowsAgain rowsAgain = {})
         : m_writer(writer) {
       m_writer.m_importing = true;
       m_writer.m_writer.ReplayFrom(std::move(rowsAgain));
-      m_writer.m_writer.BeginUnit();
+      m_writer.m_writer.BeginUnit(file.ForDisplay());
     }
     ~CImportRun() {
       m_writer.m_importing = false;

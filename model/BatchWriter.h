@@ -44,6 +44,10 @@
 // a row while the writer keeps the others out, so a start date that is not
 // there cannot be found.
 //
+// A unit given a name (an imported file) goes into the journal of changes
+// (model/Journal.h): each transaction that commits rows of it adds a line
+// saying how many periods it added and replaced, before its commit.
+//
 // A writer keeps a copy of each row of the open group for a replay, unless
 // its caller can give the rows again (ReplayFrom): a large import reads its
 // file anew instead, for keeping a copy of every row costs a good part of
@@ -56,10 +60,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "model/Connection.h"
+#include "model/Journal.h"
 
 template <class TRows>
 class CBatchWriter {
@@ -113,8 +119,12 @@ class CBatchWriter {
     return false;
   }
 
-  // The rows written from now on form a new unit.
-  void BeginUnit() { ++m_unit; }
+  // The rows written from now on form a new unit; one with a name (the file
+  // an import reads, as users read its name) is journaled.
+  void BeginUnit(CString journalName = {}) {
+    ++m_unit;
+    if (!journalName.IsEmpty()) m_unitNames[m_unit] = std::move(journalName);
+  }
   std::uint64_t Unit() const { return m_unit; }
   // The units a failure kept some rows of off the disk, in input order, each
   // once; an import spanning several files says which were not written in
@@ -162,7 +172,7 @@ class CBatchWriter {
       m_group.push_back(record);  // kept for a replay until the group is committed
     }
     try {
-      WriteRow(record);
+      WriteRow(record, m_unit);
       TakeBack(takeBack);
     } catch (const CDaoException& e) {
       // Where errors come at once (the file) this row is the failing one. Where
@@ -215,6 +225,7 @@ class CBatchWriter {
     OpenDatabase(*m_db, Access::Write, m_database);
     m_rs = std::make_unique<TBinding>(m_db.get());
     m_rs->Open(dbOpenDynaset);  // rows are found by their key filter
+    m_journal = std::make_unique<CJournal>(*m_db);
     m_tableWasEmpty = m_rs->IsEOF();
     m_longestGroup = LongestGroup();
     BeginGroup();
@@ -223,6 +234,7 @@ class CBatchWriter {
   // Another writer may have written since the last group: what the writer
   // knew of the table's lists is read again.
   void BeginGroup() {
+    m_counts.clear();
     m_db->BeginTrans();
     m_groupStart = std::chrono::steady_clock::now();
     if (m_db->OthersMayHaveWrittenSinceLastGroup()) ForgetTheTable();
@@ -248,8 +260,10 @@ class CBatchWriter {
       if (m_db) m_db->Close();
     } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): see above
     }
+    m_journal.reset();
     m_rs.reset();
     m_db.reset();
+    m_counts.clear();
     ClearGroup();
     m_groupFailed.clear();
     m_list.reset();
@@ -262,7 +276,7 @@ class CBatchWriter {
   // written on its own either.
   std::optional<CDaoException> Commit() noexcept {
     try {
-      m_db->CommitTrans();
+      CommitTransaction();
       ClearGroup();
       return std::nullopt;
     } catch (const CDaoException& e) {
@@ -283,7 +297,7 @@ class CBatchWriter {
   bool KeepRows(size_t count, bool transactionHoldsThem) noexcept {
     if (transactionHoldsThem && m_db->InTransaction()) {
       try {
-        m_db->CommitTrans();
+        CommitTransaction();
         return true;
       } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): the rows are written again below
       }
@@ -315,8 +329,8 @@ class CBatchWriter {
       }
       try {
         BeginGroup();
-        WriteRow(*row);
-        m_db->CommitTrans();
+        WriteRow(*row, m_groupUnits[i]);
+        CommitTransaction();
       } catch (const CDaoException&) {
         Rollback();
         return i;
@@ -341,9 +355,9 @@ class CBatchWriter {
           Rollback();
           return false;
         }
-        WriteRow(*row);
+        WriteRow(*row, m_groupUnits[i]);
       }
-      m_db->CommitTrans();
+      CommitTransaction();
       return true;
     } catch (const CDaoException&) {
       Rollback();
@@ -355,9 +369,9 @@ class CBatchWriter {
   bool WriteAlone(const TRecord& record, TRecord* takeBack) noexcept {
     try {
       BeginGroup();
-      WriteRow(record);
+      WriteRow(record, m_unit);
       TakeBack(takeBack);
-      m_db->CommitTrans();
+      CommitTransaction();
       return true;
     } catch (const CDaoException&) {
       Rollback();
@@ -398,20 +412,54 @@ class CBatchWriter {
 
   // Undoes the open transaction, unless the engine already has.
   void Rollback() noexcept {
+    m_counts.clear();
     try {
       if (m_db->InTransaction()) m_db->Rollback();
     } catch (const CDaoException&) {  // NOLINT(bugprone-empty-catch): closing rolls back anyway
     }
   }
 
-  void WriteRow(const TRecord& record) {
-    if (MayExist(record) && m_rs->FindFirst(TRows::Filter(record)))
+  void WriteRow(const TRecord& record, std::uint64_t unit) {
+    const bool replaces = MayExist(record) && m_rs->FindFirst(TRows::Filter(record));
+    if (replaces)
       m_rs->Edit();
     else
       m_rs->AddNew();
     TRows::Fill(*m_rs, record);
     m_rs->Update();
     if constexpr (kListed) NoteStart(TRows::Start(record));
+    Count(unit, replaces);
+  }
+
+  // The rows of each named unit the open transaction wrote, in input order.
+  struct CUnitCount {
+    std::uint64_t unit;
+    int added = 0;
+    int replaced = 0;
+  };
+  void Count(std::uint64_t unit, bool replaced) {
+    if (!m_unitNames.count(unit)) return;
+    if (m_counts.empty() || m_counts.back().unit != unit) m_counts.push_back({unit});
+    ++(replaced ? m_counts.back().replaced : m_counts.back().added);
+  }
+
+  // Commits the open transaction with the journal's lines of what it wrote.
+  void CommitTransaction() {
+    if (m_journal && m_journal->Kept()) {
+      for (const CUnitCount& count : m_counts) {
+        CJournalLine line;
+        line.NomTable = m_rs->GetTableName();
+        line.Cle = line.Libelle = m_unitNames[count.unit];
+        line.Operation = kJournalImport;
+        line.Detail = CString::FromUtf8(Periods(count.added, "ajoutée") + ", " + Periods(count.replaced, "remplacée"));
+        m_journal->Add(std::move(line));
+      }
+    }
+    m_db->CommitTrans();
+    m_counts.clear();
+  }
+  static std::string Periods(int count, const char* done) {
+    return std::to_string(count) + (count > 1 ? " périodes " : " période ") + done + (count > 1 ? "s" : "");
   }
 
   // Whether a row with the record's key can be in the table.
@@ -455,6 +503,9 @@ class CBatchWriter {
   std::chrono::steady_clock::time_point m_groupStart;
   std::unique_ptr<CDaoDatabase> m_db;
   std::unique_ptr<TBinding> m_rs;
+  std::unique_ptr<CJournal> m_journal;
+  std::unordered_map<std::uint64_t, CString> m_unitNames;  // of the units journaled
+  std::vector<CUnitCount> m_counts;                        // what the open transaction wrote of each
   size_t m_groupRows = 0;        // the rows written since the last commit
   std::vector<TRecord> m_group;  // and their copies, in input order, unless m_rowsAgain gives them
   std::vector<std::uint64_t> m_groupUnits;  // the unit of each row of the open group

@@ -1,5 +1,7 @@
 #include "model/Format.h"
 
+#include "model/Journal.h"
+
 #include <algorithm>
 
 #include "platform/DaoFilter.h"
@@ -59,4 +61,12 @@ bool CFormatListStore::Delete(int index) {
 void CFormatListStore::SortList() {
   std::sort(m_array.begin(), m_array.end(),
             [](const CFormatList& a, const CFormatList& b) { return a.DateDebut < b.DateDebut; });
+}
+
+CString CFormatRows::JournalKey(const CFormatList& list) {
+  return CString::Formatted("%d/", list.NrStation) + JournalKeyDate(list.DateDebut);
+}
+
+CString CFormatRows::JournalName(const CFormatList& list, CJournal& journal) {
+  return journal.StationName(list.NrStation) + " / " + JournalDate(list.DateDebut);
 }

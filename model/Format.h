@@ -83,6 +83,9 @@ struct CFormatRows {
   static CString ListFilter(const CFormatList& list) { return ListFilter(list.NrStation); }
   static bool SameList(const CFormatList& a, const CFormatList& b) { return a.NrStation == b.NrStation; }
   static const COleDateTime& Start(const CFormatList& list) { return list.DateDebut; }
+  // The row as the journal of changes names it (model/Journal.h).
+  static CString JournalKey(const CFormatList& list);
+  static CString JournalName(const CFormatList& list, CJournal& journal);
   static const COleDateTime& Start(const CTblFormats& rs) { return rs.m_DateDebut; }
 };
 

@@ -1,5 +1,7 @@
 #include "model/Grp.h"
 
+#include "model/Journal.h"
+
 #include <tuple>
 
 #include "platform/DaoFilter.h"
@@ -65,4 +67,13 @@ bool CGrpList::Modify(const CGrp& grp, int index) {
 
 bool CGrpList::Delete(int index) {
   return DeleteRow(index, CGrpRows::StoredRowFilter(GetAt(index)), /*sortAfter=*/false);
+}
+
+CString CGrpRows::JournalKey(const CGrp& grp) {
+  return CString::Formatted("%d/%d/%d/", grp.NrStation, grp.NrVille, grp.NrCible) + JournalKeyDate(grp.DateDebut);
+}
+
+CString CGrpRows::JournalName(const CGrp& grp, CJournal& journal) {
+  return journal.StationName(grp.NrStation) + " / " + journal.VilleName(grp.NrVille) + " / " +
+         journal.CibleName(grp.NrCible) + " / " + JournalDate(grp.DateDebut);
 }

@@ -56,6 +56,9 @@ struct CGrpRows {
     return a.NrStation == b.NrStation && a.NrVille == b.NrVille && a.NrCible == b.NrCible;
   }
   static const COleDateTime& Start(const CGrp& grp) { return grp.DateDebut; }
+  // The row as the journal of changes names it (model/Journal.h).
+  static CString JournalKey(const CGrp& grp);
+  static CString JournalName(const CGrp& grp, CJournal& journal);
   static const COleDateTime& Start(const CTblGrps& rs) { return rs.m_DateDebut; }
 };
 

@@ -1,5 +1,7 @@
 #include "model/InfoStationVille.h"
 
+#include "model/Journal.h"
+
 #include <algorithm>
 
 void CInfoStationVille::FromRecordset(const CTblMailFax& rs) {
@@ -28,4 +30,12 @@ int CInfoStationVilleList::FindIndex(std::int32_t nrStation, std::int32_t nrVill
 void CInfoStationVilleList::SortList() {
   std::sort(m_array.begin(), m_array.end(),
             [](const CInfoStationVille& a, const CInfoStationVille& b) { return a.AdrMail < b.AdrMail; });
+}
+
+CString CInfoStationVilleRows::JournalKey(const CInfoStationVille& record) {
+  return CString::Formatted("%d/%d", record.NrStation, record.NrVille);
+}
+
+CString CInfoStationVilleRows::JournalName(const CInfoStationVille& record, CJournal& journal) {
+  return journal.StationName(record.NrStation) + " / " + journal.VilleName(record.NrVille);
 }

@@ -46,6 +46,9 @@ struct CInfoStationVilleRows {
   static CString Filter(const CInfoStationVille& record) {
     return CString::Formatted("NrStation = %d AND NrVille = %d", record.NrStation, record.NrVille);
   }
+  // The row as the journal of changes names it (model/Journal.h).
+  static CString JournalKey(const CInfoStationVille& record);
+  static CString JournalName(const CInfoStationVille& record, CJournal& journal);
 };
 
 class CInfoStationVilleList : public CRecordStore<CInfoStationVilleRows> {

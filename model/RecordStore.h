@@ -18,10 +18,14 @@
 //   the one holding the entry's values is the entry's row.
 // - A dated list's start date tells its rows apart: its store refuses to add
 //   a row, or to move one, onto a start date another row of the list has.
+// - Every row written goes into the journal of changes with its line, in the
+//   same transaction (model/Journal.h): a modification or a deletion with
+//   the row as it was.
 //
 // TRows names the record and its table's binding and says how a record
-// becomes a row (Record, Binding, Fill); the same rules serve the batch
-// writer of the imports (model/BatchWriter.h). The record's fields are listed
+// becomes a row (Record, Binding, Fill) and how the journal names it
+// (JournalKey, JournalName); the same rules serve the batch writer of the
+// imports (model/BatchWriter.h). The record's fields are listed
 // in CRecordFields (model/RecordFields.h). A concrete store adds its filters
 // and, if it keeps an order, SortList.
 
@@ -31,6 +35,8 @@
 #include <vector>
 
 #include "model/Connection.h"
+#include "model/Journal.h"
+#include "model/RecordChanges.h"
 #include "model/RecordFields.h"
 
 // What the last Add, Modify or Delete of a store did, when it returned true
@@ -86,12 +92,13 @@ class CRecordStore {
   // row is added only when none matches.
   bool AddRow(TRecord& record, bool sortAfter, const CString* takenKey = nullptr) {
     m_outcome = CRowOutcome::KeyTaken;
-    const bool ok = RunOnTable<TBinding>(Access::Write, [&](TBinding& rs) {
+    const bool ok = WriteJournaled([&](TBinding& rs, CJournal& journal) {
       if (takenKey && !rs.IsEOF() && rs.FindFirst(*takenKey)) return;
       rs.AddNew();
       TRows::Fill(rs, record);
       rs.Update();
       TakeBack(rs, record);
+      Journal(journal, kJournalAjout, record, {}, {});
       m_outcome = CRowOutcome::Written;
     });
     if (!ok || m_outcome != CRowOutcome::Written) return ok;
@@ -108,7 +115,7 @@ class CRecordStore {
     m_outcome = CRowOutcome::Gone;
     std::optional<TRecord> stored;
     TRecord written = record;
-    const bool ok = WriteFoundRow([&](TBinding& rs) {
+    const bool ok = WriteJournaled([&](TBinding& rs, CJournal& journal) {
       if (rs.IsEOF()) return;
       if (movedKey && rs.FindFirst(*movedKey)) {
         m_outcome = CRowOutcome::KeyTaken;
@@ -118,10 +125,12 @@ class CRecordStore {
         if (stored) m_outcome = CRowOutcome::ChangedMeanwhile;
         return;
       }
+      const CByteArray before = rs.RowImage();
       rs.Edit();
       TRows::Fill(rs, record);
       rs.Update();
       TakeBack(rs, written);
+      Journal(journal, kJournalModification, GetAt(index), Changes(journal, GetAt(index), written), before);
       m_outcome = CRowOutcome::Written;
     });
     if (!ok) return false;
@@ -154,13 +163,15 @@ class CRecordStore {
   bool DeleteRow(int index, const CString& filter, bool sortAfter) {
     m_outcome = CRowOutcome::Gone;
     std::optional<TRecord> stored;
-    const bool ok = WriteFoundRow([&](TBinding& rs) {
+    const bool ok = WriteJournaled([&](TBinding& rs, CJournal& journal) {
       if (rs.IsEOF()) return;
       if (!FindRowAsLoaded(rs, filter, GetAt(index), stored)) {
         if (stored) m_outcome = CRowOutcome::ChangedMeanwhile;
         return;
       }
+      const CByteArray before = rs.RowImage();
       rs.Delete();
+      Journal(journal, kJournalSuppression, GetAt(index), {}, before);
       m_outcome = CRowOutcome::Written;
     });
     if (!ok) return false;
@@ -198,11 +209,55 @@ class CRecordStore {
     return false;
   }
 
-  // Modify and Delete find their row by a filter, which needs a dynaset,
-  // whatever the binding's own open type.
+  // One write and its journal line, in one transaction on one exclusive
+  // connection: work(binding, journal) finds the row (by a filter, which
+  // needs a dynaset, whatever the binding's own open type) and changes it.
+  // Returns false, after showing the error, when anything raised a
+  // CDaoException; nothing is written then.
   template <class Work>
-  static bool WriteFoundRow(Work&& work) {
-    return RunOnTable<TBinding>(Access::Write, std::forward<Work>(work), dbOpenDynaset);
+  static bool WriteJournaled(Work&& work) {
+    try {
+      CDaoDatabase db;
+      OpenDatabase(db, Access::Write);
+      CDaoTransaction change(db);
+      TBinding rs(&db);
+      rs.Open(dbOpenDynaset);
+      CJournal journal(db);
+      std::forward<Work>(work)(rs, journal);
+      change.Commit();
+      rs.Close();
+      db.Close();
+      return true;
+    } catch (const CDaoException& e) {
+      ReportDaoError(e);
+      return false;
+    }
+  }
+
+  // The line of a change to the row of key (before a modification or a
+  // deletion: the row as it was, whose image is before).
+  static void Journal(CJournal& journal, const char* operation, const TRecord& key, const QString& detail,
+                      const CByteArray& before) {
+    if (!journal.Kept()) return;
+    CJournalLine line;
+    line.NomTable = TBinding(nullptr).GetTableName();
+    line.Cle = TRows::JournalKey(key);
+    line.Libelle = TRows::JournalName(key, journal);
+    line.Operation = operation;
+    line.Detail = CString::FromQString(detail);
+    line.Avant = before;
+    journal.Add(std::move(line));
+  }
+
+  // What a modification changed; a row moved to another key says where to.
+  static QString Changes(CJournal& journal, const TRecord& before, const TRecord& after) {
+    if (!journal.Kept()) return {};
+    QString detail = ChangedFields(before, after);
+    if (TRows::JournalKey(after) != TRows::JournalKey(before)) {
+      const QString moved = QStringLiteral("devient ") + TRows::JournalName(after, journal).ToQString();
+      detail = detail.isEmpty() ? moved : moved + QStringLiteral(" ; ") + detail;
+    }
+    return detail;
   }
 
   CRowOutcome m_outcome = CRowOutcome::Written;
@@ -217,6 +272,9 @@ struct CNumberedRows {
   using Binding = TBinding;
   static void Fill(TBinding& rs, const TRecord& record) { (rs.*FillFrom)(record); }
   static CString Filter(const TRecord& record) { return CString::Formatted("NrUnique = %d", record.NrUnique); }
+  // The row as the journal of changes names it: its number, its name.
+  static CString JournalKey(const TRecord& record) { return CString::Formatted("%d", record.NrUnique); }
+  static CString JournalName(const TRecord& record, CJournal& /*journal*/) { return record.Libelle; }
 };
 
 // The stores of the numbered tables: an added record takes back the number

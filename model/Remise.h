@@ -84,6 +84,9 @@ struct CRemiseRows {
   static void Fill(TBinding& rs, const CRemise& remise) { rs.FromRemise(remise); }
   // The row of a schedule, by its start date (Modify, Delete, the batch writer).
   static CString Filter(const CRemise& remise);
+  // The row as the journal of changes names it (model/Journal.h): its start date.
+  static CString JournalKey(const CRemise& remise) { return JournalKeyDate(remise.DateDebut); }
+  static CString JournalName(const CRemise& remise, CJournal& /*journal*/) { return JournalDate(remise.DateDebut); }
 };
 
 // The schedules of one of the two tables, chosen when the store is made:

@@ -1,5 +1,7 @@
 #include "model/Tarif.h"
 
+#include "model/Journal.h"
+
 #include <tuple>
 
 #include "platform/DaoFilter.h"
@@ -64,4 +66,13 @@ bool CTarifList::Modify(const CTarif& tarif, int index) {
 
 bool CTarifList::Delete(int index) {
   return DeleteRow(index, CTarifRows::DeleteFilter(GetAt(index)), /*sortAfter=*/false);
+}
+
+CString CTarifRows::JournalKey(const CTarif& tarif) {
+  return CString::Formatted("%d/%d/", tarif.NrStation, tarif.NrVille) + JournalKeyDate(tarif.DateDebut);
+}
+
+CString CTarifRows::JournalName(const CTarif& tarif, CJournal& journal) {
+  return journal.StationName(tarif.NrStation) + " / " + journal.VilleName(tarif.NrVille) + " / " +
+         JournalDate(tarif.DateDebut);
 }

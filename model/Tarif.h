@@ -55,6 +55,9 @@ struct CTarifRows {
   static CString ListFilter(const CTarif& tarif) { return ListFilter(tarif.NrStation, tarif.NrVille); }
   static bool SameList(const CTarif& a, const CTarif& b) { return a.NrStation == b.NrStation && a.NrVille == b.NrVille; }
   static const COleDateTime& Start(const CTarif& tarif) { return tarif.DateDebut; }
+  // The row as the journal of changes names it (model/Journal.h).
+  static CString JournalKey(const CTarif& tarif);
+  static CString JournalName(const CTarif& tarif, CJournal& journal);
   static const COleDateTime& Start(const CTblTarifs& rs) { return rs.m_DateDebut; }
 };
 

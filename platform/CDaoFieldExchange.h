@@ -1,8 +1,16 @@
 #pragma once
 // The field exchange: one object walks a recordset's bound fields in order,
 // either describing them (their column names), loading them from the current
-// row or binding them to a row write. The DFX_… functions, one per field type,
-// are what a binding's DoFieldExchange calls.
+// row or binding them to a row write, or turning them into a row image and
+// back. The DFX_… functions, one per field type, are what a binding's
+// DoFieldExchange calls.
+//
+// A row image is every field of a row, in exchange order, in a byte array
+// that keeps each value exactly as the fields hold it: a type tag, then the
+// value (integers as 8 bytes, little-endian; texts as UTF-8 and dates as ISO
+// text, each after a 4-byte length; a date without a value as its tag
+// alone; byte arrays after their 4-byte length). The journal of changes keeps
+// the row a change replaced or removed as one.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +24,7 @@ class CDbStatement;
 
 class CDaoFieldExchange {
  public:
-  enum Operation { describe, load, bindParams };
+  enum Operation { describe, load, bindParams, pack, unpack };
   Operation m_nOperation = describe;
 
   // describe: the column names, without brackets, in exchange order.
@@ -29,6 +37,12 @@ class CDaoFieldExchange {
   // bindParams: the field at m_skipIndex is not written (the database numbers it).
   int m_fieldIndex = 0;
   int m_skipIndex = -1;
+
+  // pack: the image the fields are appended to; unpack: the image read, from
+  // m_read on. An image that does not hold the binding's fields in its
+  // order, or ends early, throws CDaoException.
+  std::vector<unsigned char>* m_image = nullptr;
+  size_t m_read = 0;
 
   // Returns true when the field at hand takes part in the operation.
   bool Next(const char* columnName);

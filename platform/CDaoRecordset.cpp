@@ -141,6 +141,22 @@ void CDaoRecordset::PrepareWrites() {
                                          engine.InsertedRowIdClause());
 }
 
+// Every column, the numbered one included: rare (a row put back), prepared
+// when first needed.
+CDbStatement& CDaoRecordset::InsertKeepingNumber() {
+  if (m_statements.m_insertNumbered) return *m_statements.m_insertNumbered;
+  CDbConnection& engine = Engine();
+  std::string columns, values;
+  for (size_t i = 0; i < m_columnNames.size(); ++i) {
+    const char* comma = columns.empty() ? "" : ", ";
+    columns.append(comma).append(engine.Quoted(m_columnNames[i]));
+    values.append(comma).append(engine.Placeholder(static_cast<int>(i) + 1));
+  }
+  m_statements.m_insertNumbered = engine.Prepare("INSERT INTO " + engine.Quoted(m_table) + " (" + columns +
+                                                 ") VALUES (" + values + ")" + engine.InsertedRowIdClause());
+  return *m_statements.m_insertNumbered;
+}
+
 // ---------------------------------------------------------------- open, close
 
 void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int /*nOptions*/) {
@@ -368,6 +384,29 @@ void CDaoRecordset::AddNew() {
   m_editMode = CEditMode::add;
 }
 
+void CDaoRecordset::AddNewKeepingNumber() {
+  AddNew();
+  m_editMode = CEditMode::addNumbered;
+}
+
+CByteArray CDaoRecordset::RowImage() {
+  CByteArray image;
+  CDaoFieldExchange fx;
+  fx.m_nOperation = CDaoFieldExchange::pack;
+  fx.m_image = &image;
+  DoFieldExchange(&fx);
+  return image;
+}
+
+void CDaoRecordset::FromRowImage(const CByteArray& image) {
+  CByteArray copy = image;
+  CDaoFieldExchange fx;
+  fx.m_nOperation = CDaoFieldExchange::unpack;
+  fx.m_image = &copy;
+  DoFieldExchange(&fx);
+  if (fx.m_read != copy.size()) ThrowLayerError("Image de ligne incorrecte");
+}
+
 void CDaoRecordset::Edit() {
   RequireCurrentRow("Edit");
   RequireWritable();
@@ -380,14 +419,15 @@ void CDaoRecordset::Update() {
   if (m_editMode == CEditMode::none) ThrowLayerError("Update sans AddNew ni Edit");
   PrepareWrites();
   ResetCursor();
-  const bool adding = m_editMode == CEditMode::add;
-  CDbStatement& write = adding ? *m_statements.m_insert : *m_statements.m_update;
+  const bool keepNumber = m_editMode == CEditMode::addNumbered;
+  const bool adding = m_editMode == CEditMode::add || keepNumber;
+  CDbStatement& write = keepNumber ? InsertKeepingNumber() : adding ? *m_statements.m_insert : *m_statements.m_update;
   {
     const CWriteRun run(write);
     CDaoFieldExchange fx;
     fx.m_nOperation = CDaoFieldExchange::bindParams;
     fx.m_stmt = &write;
-    fx.m_skipIndex = m_numberedColumn;
+    fx.m_skipIndex = keepNumber ? -1 : m_numberedColumn;
     DoFieldExchange(&fx);
     if (!adding) write.BindInt64(m_writtenColumns + 1, m_current);
     write.Execute();

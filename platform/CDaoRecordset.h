@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CByteArray.h"
 #include "platform/CString.h"
 #include "platform/DaoFilter.h"
 #include "platform/DbConnection.h"
@@ -65,12 +66,21 @@ class CDaoRecordset {
   std::int64_t CountMatches(const CString& filter, std::int64_t upTo);
 
   // Row changes. AddNew / Edit start them, Update writes (committing at once
-  // unless a transaction is open), CancelUpdate drops them.
+  // unless a transaction is open), CancelUpdate drops them. A row added with
+  // AddNewKeepingNumber keeps the number its field holds in the column the
+  // engine numbers (a deleted row put back as it was), where AddNew lets the
+  // engine give a new one.
   void AddNew();
+  void AddNewKeepingNumber();
   void Edit();
   void Update();
   void CancelUpdate();
   void Delete();
+
+  // The fields as a row image (CDaoFieldExchange), and back: a recordset need
+  // not be open for either.
+  CByteArray RowImage();
+  void FromRowImage(const CByteArray& image);
 
   // The row last added or updated, and a way to make it current.
   std::int64_t GetLastModifiedBookmark();
@@ -87,7 +97,7 @@ class CDaoRecordset {
   static constexpr std::int64_t kPageRows = 1024;
 
  private:
-  enum class CEditMode { none, edit, add };
+  enum class CEditMode { none, edit, add, addNumbered };
   enum class CCursor { none, scan, find };  // what the open cursor walks
 
   // A find statement serves every filter on the same columns, in the same order.
@@ -98,7 +108,7 @@ class CDaoRecordset {
   };
   // Every statement this recordset prepared, freed together on Close.
   struct CStatements {
-    CDbStatementPtr m_scanFirst, m_scanAfter, m_byRowId, m_insert, m_update, m_delete, m_count;
+    CDbStatementPtr m_scanFirst, m_scanAfter, m_byRowId, m_insert, m_insertNumbered, m_update, m_delete, m_count;
     std::vector<CFindStatement> m_finds;
   };
 
@@ -117,6 +127,7 @@ class CDaoRecordset {
   std::string Condition(const CDaoFilter& filter) const;
   static int BindTerms(CDbStatement& statement, const CDaoFilter& filter);
   void PrepareWrites();
+  CDbStatement& InsertKeepingNumber();
 
   // Resets the open cursor's statement.
   void ResetCursor();

@@ -44,6 +44,22 @@ void CDbConnection::GrantRoles(const CDatabaseName& name, const std::vector<CDbT
   GrantServerRoles(name.Text(), tables);
 }
 
+void CDbConnection::AddTables(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
+  RequireValid(name);
+  // A server database's tables are added to it alike whether it holds others or not.
+  if (name.IsServer())
+    CreateServerDatabase(name.Text(), tables);
+  else
+    AddFileTables(name.Text(), tables);
+}
+
+bool CDbConnection::HasTable(const CDatabaseName& name, const char* table) {
+  const std::unique_ptr<CDbConnection> connection = Open(name, /*exclusive=*/false, /*readOnly=*/true);
+  const bool has = connection->HoldsTable(table);
+  connection->Close(/*keepWrites=*/false);
+  return has;
+}
+
 void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
   RequireValid(name);
   if (name.IsServer())

@@ -93,6 +93,14 @@ struct CDbTable {
   const char* name;
   std::vector<CDbColumn> columns;
   std::vector<CDbIndex> indexes;
+  // Rows are only ever added: a writer may add rows and read them, never
+  // change or remove one (on a server, the writers' group role has no right
+  // to; Rights counts the table writable when rows may be added).
+  bool appendOnly = false;
+  // Columns a server fills itself in every row added, whatever the writer
+  // gave: the session's login, and the time in UTC. A file trusts its writer.
+  const char* serverLoginColumn = nullptr;
+  const char* serverTimeColumn = nullptr;
 };
 
 // What a login may do with the tables of a database (CDbConnection::Rights).
@@ -162,6 +170,13 @@ class CDbConnection {
   // ServerTablesScript do the same for the tables they create. A file has
   // no roles: an error.
   static void GrantRoles(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // Adds tables to an existing database, touching nothing else (on a server,
+  // with the group roles' rights on them); refused when any of them exists.
+  // All of it or nothing.
+  static void AddTables(const CDatabaseName& name, const std::vector<CDbTable>& tables);
+  // Whether the database holds a table of that name. Throws CDaoException
+  // when it cannot be read.
+  static bool HasTable(const CDatabaseName& name, const char* table);
   // Takes away what CreateDatabase made: the file, or the tables.
   static void RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // A process may keep a server session open between two operations, each
@@ -196,6 +211,9 @@ class CDbConnection {
   // then what the connection read of the tables still holds for everything
   // but its own writes.
   virtual bool OthersMayHaveWrittenSinceLastGroup() const = 0;
+
+  // Whether the database holds a table of that name.
+  virtual bool HoldsTable(const char* table) = 0;
 
   // The row id given to the row this connection inserted last.
   virtual std::int64_t LastInsertedRowId() = 0;

@@ -11,6 +11,7 @@
 // A database file (SqliteConnection.cpp).
 std::unique_ptr<CDbConnection> OpenFileDatabase(const std::string& utf8Path, bool exclusive, bool readOnly);
 void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>& tables);
+void AddFileTables(const std::string& utf8Path, const std::vector<CDbTable>& tables);
 void RemoveFileDatabase(const std::string& utf8Path);
 
 // A database on a PostgreSQL server (PgConnection.cpp); conninfo goes to libpq as is.

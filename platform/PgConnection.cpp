@@ -595,6 +595,12 @@ class CPgConnection final : public CDbConnection {
     return name;
   }
 
+  bool HoldsTable(const char* table) override {
+    CDbStatementPtr found = Prepare("SELECT to_regclass($1) IS NOT NULL");
+    found->BindText(1, QuotedName(table));
+    return found->Step() && found->ColumnInt64(0) != 0;
+  }
+
   std::string Quoted(std::string_view identifier) const override { return QuotedName(identifier); }
   // Built in two steps: "$" + std::to_string(…) draws a false -Wrestrict from g++ 12.
   std::string Placeholder(int index) const override {
@@ -785,6 +791,21 @@ std::string ColumnDefinition(const CDbColumn& column) {
   return name;
 }
 
+// The columns the server fills itself in every row added: a trigger sets
+// them before the row is stored, so that no writer can put another login's
+// name or another time in them. Only the table's owner could drop it.
+std::string StampingTrigger(const CDbTable& table) {
+  if (!table.serverLoginColumn && !table.serverTimeColumn) return {};
+  const std::string stamp = QuotedName(FoldedName(table.name) + "_stamp");
+  std::string body;
+  if (table.serverLoginColumn) body += "NEW." + QuotedName(table.serverLoginColumn) + " := session_user; ";
+  if (table.serverTimeColumn) body += "NEW." + QuotedName(table.serverTimeColumn) + " := now() AT TIME ZONE 'UTC'; ";
+  return "CREATE OR REPLACE FUNCTION " + stamp + "() RETURNS trigger LANGUAGE plpgsql AS $stamp$ BEGIN " + body +
+         "RETURN NEW; END $stamp$;\n"
+         "CREATE TRIGGER " + stamp + " BEFORE INSERT ON " + QuotedName(table.name) + " FOR EACH ROW EXECUTE FUNCTION " +
+         stamp + "();\n";
+}
+
 std::string TableDefinition(const CDbTable& table) {
   bool numbered = false;
   std::string sql = "CREATE TABLE " + QuotedName(table.name) + " (";
@@ -798,7 +819,7 @@ std::string TableDefinition(const CDbTable& table) {
     for (size_t i = 0; i < index.columns.size(); ++i) sql += (i ? ", " : "") + QuotedName(index.columns[i]);
     sql += ");\n";
   }
-  return sql;
+  return sql + StampingTrigger(table);
 }
 
 // Runs a script of several statements on a session of its own, in one

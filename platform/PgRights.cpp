@@ -30,6 +30,14 @@ std::string ServerName(const char* table) {
   return name + "\"";
 }
 
+// The tables rows are only added to (appendOnly), or the others.
+std::vector<CDbTable> Only(const std::vector<CDbTable>& tables, bool appendOnly) {
+  std::vector<CDbTable> chosen;
+  for (const CDbTable& table : tables)
+    if (table.appendOnly == appendOnly) chosen.push_back(table);
+  return chosen;
+}
+
 std::string TableList(const std::vector<CDbTable>& tables) {
   std::string list;
   for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ServerName(table.name);
@@ -66,9 +74,13 @@ std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
       "'le rôle % n''existe pas et cette connexion ne peut pas le créer (il y faut l''attribut CREATEROLE)', role; "
       "END; END IF; END LOOP; "
       "PERFORM set_config('lock_timeout', previous, true); END $roles$");
-  const std::string list = TableList(tables);
-  statements.push_back("GRANT SELECT ON " + list + " TO " + reader);
-  statements.push_back("GRANT SELECT, INSERT, UPDATE, DELETE ON " + list + " TO " + writer);
+  statements.push_back("GRANT SELECT ON " + TableList(tables) + " TO " + reader);
+  // A table rows are only added to (the journal of changes) keeps what it
+  // was given: its writers may add rows, never change or remove one.
+  if (const std::vector<CDbTable> changed = Only(tables, false); !changed.empty())
+    statements.push_back("GRANT SELECT, INSERT, UPDATE, DELETE ON " + TableList(changed) + " TO " + writer);
+  if (const std::vector<CDbTable> added = Only(tables, true); !added.empty())
+    statements.push_back("GRANT SELECT, INSERT ON " + TableList(added) + " TO " + writer);
   // The sequences behind the identity columns have names the server chose.
   statements.push_back(
       "DO $sequences$ DECLARE sequence text; BEGIN FOR sequence IN "
@@ -79,18 +91,25 @@ std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
   return statements;
 }
 
-// Per table: whether the login may read, add, change and delete its rows
-// and use every sequence of its identity columns. has_table_privilege with
-// several privileges in one text would answer for any of them, not all.
-std::string RightsQuery(const std::vector<CDbTable>& tables) {
+// The tables as to_regclass calls: null for a table the database lacks.
+std::string LookedUp(const std::vector<CDbTable>& tables) {
   std::string list;
   for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ("to_regclass('" + ServerName(table.name) + "')");
+  return list.empty() ? "NULL" : list;
+}
+
+// Per table: whether the login may read, add, change and delete its rows
+// (only read and add, for a table rows are only added to) and use every
+// sequence of its identity columns. has_table_privilege with several
+// privileges in one text would answer for any of them, not all.
+std::string RightsQuery(const std::vector<CDbTable>& tables) {
   return "SELECT current_user::text, c.relname::text, "
-         "has_table_privilege(c.oid, 'SELECT') AND has_table_privilege(c.oid, 'INSERT') AND "
-         "has_table_privilege(c.oid, 'UPDATE') AND has_table_privilege(c.oid, 'DELETE') AND NOT EXISTS ("
+         "has_table_privilege(c.oid, 'SELECT') AND has_table_privilege(c.oid, 'INSERT') AND (c.oid IN (" +
+         LookedUp(Only(tables, true)) + ") OR "
+         "has_table_privilege(c.oid, 'UPDATE') AND has_table_privilege(c.oid, 'DELETE')) AND NOT EXISTS ("
          "SELECT FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attidentity <> '' AND NOT a.attisdropped "
          "AND NOT has_sequence_privilege(pg_catalog.pg_get_serial_sequence(c.oid::regclass::text, a.attname), 'USAGE')) "
-         "FROM pg_catalog.pg_class c WHERE c.oid IN (" + list + ")";
+         "FROM pg_catalog.pg_class c WHERE c.oid IN (" + LookedUp(tables) + ")";
 }
 
 }  // namespace

@@ -211,6 +211,14 @@ class CSqliteConnection final : public CDbConnection {
 
   std::int64_t LastInsertedRowId() override { return sqlite3_last_insert_rowid(m_db.get()); }
 
+  bool HoldsTable(const char* table) override {
+    CDbStatementPtr found = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    found->BindText(1, table);
+    const bool holds = found->Step();
+    found->Reset();
+    return holds;
+  }
+
   // Only a column declared exactly INTEGER and alone in the primary key is the
   // row id under another name, numbered by the engine.
   std::string NumberedKeyColumn(const std::string& table) override {
@@ -372,6 +380,18 @@ void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>
     ::unlink(utf8Path.c_str());
     throw;
   }
+}
+
+void AddFileTables(const std::string& utf8Path, const std::vector<CDbTable>& tables) {
+  CSqliteConnection connection(utf8Path, /*exclusive=*/true, /*readOnly=*/false);
+  connection.Begin();
+  for (const CDbTable& table : tables)
+    if (connection.HoldsTable(table.name))
+      throw CDaoException("Kestrane", CString::FromUtf8(std::string("La base contient déjà la table ") + table.name +
+                                                         " : rien n'a été créé"));
+  connection.Execute(SchemaScript(tables).c_str());
+  connection.Commit();
+  connection.Close(/*keepWrites=*/true);
 }
 
 void RemoveFileDatabase(const std::string& utf8Path) {

@@ -23,16 +23,10 @@
 #include "model/GrilleJour.h"
 #include "model/RecordFields.h"
 #include "model/Remise.h"
+#include "model/ShownValue.h"
 #include "platform/COleDateTime.h"
 #include "platform/CString.h"
 #include "platform/Message.h"
-
-// A field's value as the message shows it.
-QString ShownValue(std::int32_t value);
-QString ShownValue(const CString& value);
-QString ShownValue(const COleDateTime& value);
-QString ShownValue(const std::vector<CFormat>& formats);
-QString ShownValue(const std::vector<CPalier>& paliers);
 
 // The lines of what changed: "label : before → after", and " (à l'écran :
 // mine)" where the user changed the same value differently. At most

@@ -25,10 +25,10 @@ std::pair<int, QString> CreateTool(const TestDatabase& t, const QStringList& arg
 
 }  // namespace
 
-TEST(SchemaOnFile, CreatesTheNineTablesWithAnIndexOnEveryKey) {
+TEST(SchemaOnFile, CreatesTheNineTablesAndTheJournalWithAnIndexOnEveryKey) {
   TestDatabase t(/*createFile=*/true, TestEngine::File);
   EXPECT_EQ(t.Query("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name)"),
-            "Cibles,Formats,Grp,RemiseFinanciere,RemiseSpot,StationVilleInfo,Stations,Tarifs,Villes");
+            "Cibles,Formats,Grp,Journal,RemiseFinanciere,RemiseSpot,StationVilleInfo,Stations,Tarifs,Villes");
   // The key lookups of the stores use an index, never a scan of the table.
   EXPECT_NE(t.Query("EXPLAIN QUERY PLAN SELECT rowid FROM Tarifs WHERE NrStation = 1 AND NrVille = 2 AND "
                     "DateDebut = '2001-09-01 00:00:00' ORDER BY rowid", 3)
@@ -39,10 +39,10 @@ TEST(SchemaOnFile, CreatesTheNineTablesWithAnIndexOnEveryKey) {
 // Names in lower case (as the server folds unquoted names), text as text,
 // dates to the second, byte arrays as bytea, numbers as identity columns,
 // every key indexed.
-TEST(SchemaOnServer, CreatesTheNineTablesWithTheirTypesKeysAndIndexes) {
+TEST(SchemaOnServer, CreatesTheNineTablesAndTheJournalWithTheirTypesKeysAndIndexes) {
   TestDatabase t(/*createFile=*/true, TestEngine::Server);
   EXPECT_EQ(t.Joined("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"),
-            "cibles,formats,grp,remisefinanciere,remisespot,stations,stationvilleinfo,tarifs,villes");
+            "cibles,formats,grp,journal,remisefinanciere,remisespot,stations,stationvilleinfo,tarifs,villes");
   auto columns = [&](const char* table) {
     return t.Joined(std::string("SELECT attname || ' ' || format_type(atttypid, atttypmod) || "
                                 "CASE attidentity WHEN 'a' THEN ' always' WHEN 'd' THEN ' identity' ELSE '' END "

@@ -46,7 +46,7 @@ TEST_P(FileNameTest, CreatedbMakesTheFileOfThatName) {
   const QString name = GetParam();
   EXPECT_EQ(RunTool(KESTRANE_CREATEDB, folder, {name}), (Result{0, "Base créée : " + name + "\n", ""}));
   EXPECT_EQ(StateOf(folder).names, std::vector<std::string>{GetParam()});
-  EXPECT_EQ(Count(folder, GetParam(), kTables), 9);
+  EXPECT_EQ(Count(folder, GetParam(), kTables), 10);  // the nine tables and the journal
 }
 
 TEST_P(FileNameTest, TheDemoIsWrittenIntoThatFile) {

@@ -19,8 +19,8 @@ const char* const kTableNames =
     "'villes', 'stations', 'cibles', 'tarifs', 'grp', 'formats', 'remisespot', 'remisefinanciere', 'stationvilleinfo'";
 
 // What each group role may do with the nine tables (the privileges every
-// table grants it: S, I, U, D) and how many of the twelve sequences behind
-// their identity columns it may use.
+// table grants it: S, I, U, D), with the journal, and how many of the
+// fourteen sequences behind their identity columns it may use.
 std::string RoleRights(const std::string& conninfo) {
   RawServer server(conninfo);
   std::string rights;
@@ -32,17 +32,25 @@ std::string RoleRights(const std::string& conninfo) {
         "CASE WHEN has_table_privilege(" + r + ", c.oid, 'UPDATE') THEN 'U' END, "
         "CASE WHEN has_table_privilege(" + r + ", c.oid, 'DELETE') THEN 'D' END), '/') || ' on ' || count(*) "
         "FROM pg_class c WHERE c.relkind = 'r' AND c.relname IN (" + kTableNames + ")");
+    const std::string journal = server.QueryText(
+        "SELECT concat(CASE WHEN has_table_privilege(" + r + ", 'journal', 'SELECT') THEN 'S' END, "
+        "CASE WHEN has_table_privilege(" + r + ", 'journal', 'INSERT') THEN 'I' END, "
+        "CASE WHEN has_table_privilege(" + r + ", 'journal', 'UPDATE') THEN 'U' END, "
+        "CASE WHEN has_table_privilege(" + r + ", 'journal', 'DELETE') THEN 'D' END)");
     const std::string sequences = server.QueryText(
         "SELECT count(*) FILTER (WHERE has_sequence_privilege(" + r + ", pg_get_serial_sequence(a.attrelid::regclass::text, "
         "a.attname), 'USAGE')) || ' of ' || count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
         "WHERE c.relkind = 'r' AND a.attidentity <> ''");
-    rights += std::string(rights.empty() ? "" : "; ") + role + ": " + tables + ", sequences " + sequences;
+    rights += std::string(rights.empty() ? "" : "; ") + role + ": " + tables + ", " + journal + " on the journal, sequences " +
+              sequences;
   }
   return rights;
 }
 
+// Lines are only ever added to the journal: the writers may not change or remove one.
 const std::string kGranted =
-    "kestrane_lecture: S on 9, sequences 0 of 12; kestrane_saisie: SIUD on 9, sequences 12 of 12";
+    "kestrane_lecture: S on 9, S on the journal, sequences 0 of 14; "
+    "kestrane_saisie: SIUD on 9, SI on the journal, sequences 14 of 14";
 
 ProgramRun Createdb(const std::string& conninfo, const QStringList& arguments = {}, QString* out = nullptr) {
   QProcess p;
@@ -71,10 +79,11 @@ TEST(CreatedbOnServer, GrantsBothRolesOnTheTablesItCreatesAndAgainOnRequest) {
   EXPECT_TRUE(run.err.contains("La base contient déjà des tables")) << run.err.toStdString();
   EXPECT_EQ(RoleRights(conninfo), kGranted);
 
-  empty.Exec(std::string("REVOKE ALL ON ") + kTables + " FROM kestrane_lecture, kestrane_saisie; "
+  empty.Exec(std::string("REVOKE ALL ON ") + kTables + ", journal FROM kestrane_lecture, kestrane_saisie; "
              "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM kestrane_saisie");
   EXPECT_EQ(RoleRights(conninfo),
-            "kestrane_lecture:  on 9, sequences 0 of 12; kestrane_saisie:  on 9, sequences 0 of 12");
+            "kestrane_lecture:  on 9,  on the journal, sequences 0 of 14; "
+            "kestrane_saisie:  on 9,  on the journal, sequences 0 of 14");
   for (int time = 0; time < 2; ++time) {
     QString out;
     run = Createdb(conninfo, {"--roles"}, &out);

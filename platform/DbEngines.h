@@ -1,6 +1,6 @@
 #pragma once
 // The two engines behind CDbConnection, for DbConnection.cpp, which picks one
-// by the database's name. Nothing else includes this.
+// by the database's name, and DbChangeWatch.cpp. Nothing else includes this.
 
 #include <memory>
 #include <string>
@@ -8,10 +8,14 @@
 
 #include "platform/DbConnection.h"
 
+class CDbChangeWatch;
+
 // A database file (SqliteConnection.cpp).
 std::unique_ptr<CDbConnection> OpenFileDatabase(const std::string& utf8Path, bool exclusive, bool readOnly);
 void CreateFileDatabase(const std::string& utf8Path, const std::vector<CDbTable>& tables);
 void RemoveFileDatabase(const std::string& utf8Path);
+// Its change counter, on a kept connection (SqliteWatch.cpp).
+std::unique_ptr<CDbChangeWatch> WatchFileDatabase(const std::string& utf8Path);
 
 // A database on a PostgreSQL server (PgConnection.cpp); conninfo goes to libpq as is.
 std::unique_ptr<CDbConnection> OpenServerDatabase(const std::string& conninfo, bool exclusive, bool readOnly);
@@ -19,3 +23,5 @@ void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTabl
 std::string ServerTablesStatements(const std::vector<CDbTable>& tables);
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
 void CloseIdleServerSessions();
+// Its change notices, on a listening session (PgNotifications.cpp).
+std::unique_ptr<CDbChangeWatch> WatchServerDatabase(const std::string& conninfo);

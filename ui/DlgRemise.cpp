@@ -32,6 +32,10 @@ QString CRemiseSchedule::Line(const CPalier& palier) {
 CDlgRemise::CDlgRemise(int templateId, CRemiseList::Table table, const char* sameDateMessage, QWidget* parent)
     : CScheduleEditor({templateId, sameDateMessage, "Cette remise"}, parent, table) {}
 
+std::string CDlgRemise::StoreTable() const {
+  return m_store.GetTable() == CRemiseList::Table::RemiseSpot ? TableOf<CTblPrimes>() : TableOf<CTblVolumes>();
+}
+
 CDlgRemiseSpot::CDlgRemiseSpot(QWidget* parent)
     : CDlgRemise(Spot::IDD, CRemiseList::Table::RemiseSpot, "Un prime avec le même date exist déjà", parent) {}
 

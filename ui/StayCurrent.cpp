@@ -45,12 +45,17 @@ void CStayCurrent::TryNow() {
     m_soon.start(kRetryMs);
     return;
   }
+  if (m_pending.everyTable && m_sinceRefresh.isValid() && m_sinceRefresh.elapsed() < kEveryTableGapMs) {
+    m_soon.start(static_cast<int>(kEveryTableGapMs - m_sinceRefresh.elapsed()));
+    return;
+  }
   const CDbChanges changes = std::exchange(m_pending, CDbChanges());
   bool failed = false;
   {
     const ScopedMessageSink quiet([&failed](const QString&) { failed = true; });
     failed = !m_refresh(changes) || failed;
   }
+  m_sinceRefresh.start();
   if (failed) {
     m_pending.Merge(changes);
     m_soon.start(kRetryMs);

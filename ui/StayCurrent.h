@@ -25,6 +25,7 @@
 // does it run while a message box or another window is modal over the
 // editor: the handler that opened it has not finished.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
@@ -56,6 +57,12 @@ class CStayCurrent : public QObject {
 
   // A refresh that could not run or failed is tried again after this.
   static constexpr int kRetryMs = 500;
+  // The file cannot say which table changed, so each of its changes has the
+  // editor read everything it shows again (35,000 cities for the cities
+  // editor) while an import commits group after group: such refreshes come
+  // at least this far apart, and leave the editor and the import most of
+  // their time.
+  static constexpr int kEveryTableGapMs = 750;
 
  private:
   void Note(const CDbChanges& changes);
@@ -68,6 +75,7 @@ class CStayCurrent : public QObject {
   std::shared_ptr<CDatabaseWatcher> m_watcher;
   CDbChanges m_pending;  // of the tables shown, not on screen yet
   QTimer m_soon;         // a try once the running handler has finished, or after a failure
+  QElapsedTimer m_sinceRefresh;
 };
 
 // The name of a binding's table, as the watch names it ("Villes").

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -411,6 +412,57 @@ TEST_P(EveryEditorInBrowseMode, ShowsAnotherOperatorsSavesWithinTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, EveryEditorInBrowseMode, ::testing::ValuesIn(EveryEditor()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// --- A long list ---------------------------------------------------------------
+
+// 35,000 cities, the list scrolled to one in the middle: an import writing
+// tariffs changes nothing in it, not even a line (the same lines stay, where
+// they were); another operator renaming a city elsewhere changes that line
+// alone. A tariff editor open beside it tells when the import's save has
+// reached the open editors.
+TEST(ALongList, StaysWhereItIsWhenAnImportWritesTariffsAndChangesOnlyTheLineRenamed) {
+  using namespace editor;
+  TestDatabase db;
+  MessageRecorder messages;
+  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Horizon FM');"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 35000) "
+          "INSERT INTO Villes (Libelle) SELECT 'Ville ' || i FROM n");
+  Opened<CDlgVilles> villes;
+  QListWidget* list = List(villes.dlg);
+  ASSERT_EQ(list->count(), 35000);
+  TypeKeys(villes.dlg, "Ville 2");
+  const int row = list->currentRow();
+  ASSERT_EQ(Text(villes.dlg, kName), "Ville 2");
+  const int scrolled = list->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  std::vector<const QListWidgetItem*> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i));
+  const auto unchangedBut = [&](int changedRow) {
+    for (int i = 0; i < list->count(); ++i)
+      if (i != changedRow && list->item(i) != items[static_cast<size_t>(i)]) return false;
+    return list->count() == 35000 && list->currentRow() == row && list->verticalScrollBar()->value() == scrolled &&
+           Text(villes.dlg, kName) == "Ville 2";
+  };
+
+  PeriodEditorDriver tarifs(std::make_unique<CDlgTarifs>(), SharedControlIds());  // station 1 in "Ville 1"
+  CTarifWriter import;
+  ASSERT_TRUE(import.Write(MakeTarif(1, 1, k1Sep, 335)) && import.Finish());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tarifs.Date() == QDate(2025, 9, 1); }, 2000));
+  EXPECT_TRUE(unchangedBut(-1));
+
+  // "Ville 30000" stands after "Ville 2999" and before "Ville 30001".
+  ASSERT_TRUE(ChangeNamed<CVilleList>("Ville 30000", [](CVille& v) { v.Libelle = "Ville 30000b"; }));
+  int renamed = -1;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto found = list->findItems("\tVille 30000b", Qt::MatchEndsWith);
+        if (!found.isEmpty()) renamed = list->row(found.first());
+        return renamed >= 0;
+      },
+      2000));
+  EXPECT_TRUE(unchangedBut(renamed));
+  EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}
 
 // --- Modify mode, several operators at once ---------------------------------
 

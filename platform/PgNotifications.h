@@ -7,8 +7,9 @@
 // program names it ("Villes"). It is sent inside the transaction of the
 // change itself, so the server delivers it when that transaction commits,
 // after the change is visible to everyone, and never when it rolls back.
-// Within one transaction the server delivers a notice once however often it
-// was sent; the connection sends one per table and transaction all the same.
+// The server would fold the same notice sent twice in one transaction into
+// one; the connection sends it once per table and transaction all the same,
+// rather than once per row written.
 
 #include <string>
 #include <string_view>

@@ -346,8 +346,11 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       return false;
     }
     if (!keyMoved && SameRows(m_periods, shown)) return true;
-    m_current = start ? PlaceOfStart(m_periods, *start) : m_periods.GetSize() > 0 ? 0 : -1;
-    Show();
+    const int place = start ? PlaceOfStart(m_periods, *start) : m_periods.GetSize() > 0 ? 0 : -1;
+    // The period shown may only have moved among others that changed.
+    const bool sameShown = !keyMoved && place >= 0 && m_current >= 0 && SameRow(m_periods[place], shown[m_current]);
+    m_current = place;
+    if (!sameShown) Show();
     EnableControls();
     return !m_periodsBehind;
   }

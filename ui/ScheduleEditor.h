@@ -268,8 +268,15 @@ class CScheduleEditor : public CDialog {
       return false;
     }
     if (!stationMoved && SameRows(m_store, shown)) return true;
+    const int place = start ? PlaceOfStart(m_store, *start) : m_store.GetSize() > 0 ? 0 : -1;
+    // The list shown may only have moved among others that changed.
+    if (!stationMoved && place != -1 && m_currentList != -1 && SameRow(m_store.GetAt(place), shown.GetAt(m_currentList))) {
+      m_currentList = place;
+      EnableControls();
+      return !m_listsBehind;
+    }
     const std::optional<TEntry> selected = m_currentEntry != -1 ? std::optional<TEntry>(m_editedEntry) : std::nullopt;
-    m_currentList = start ? PlaceOfStart(m_store, *start) : m_store.GetSize() > 0 ? 0 : -1;
+    m_currentList = place;
     int entry = 0;
     if (selected && m_currentList != -1) {
       TList list = m_store.GetAt(m_currentList);

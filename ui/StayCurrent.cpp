@@ -41,7 +41,7 @@ void CStayCurrent::Note(const CDbChanges& changes) {
 void CStayCurrent::TryNow() {
   if (!m_pending.Any() || m_dialog.HasEnded() || !m_browsing()) return;  // ModeShown tries again
   const QWidget* modal = QApplication::activeModalWidget();
-  if (modal && modal != &m_dialog) {
+  if ((modal && modal != &m_dialog) || QApplication::activePopupWidget()) {
     m_soon.start(kRetryMs);
     return;
   }

@@ -23,7 +23,8 @@
 // A refresh never shows a message: a read that fails (a file an import
 // holds, a server gone) leaves the screen as it is, to be tried again. Nor
 // does it run while a message box or another window is modal over the
-// editor: the handler that opened it has not finished.
+// editor (the handler that opened it has not finished), or while a menu or
+// a drop-down's list is open (its choice applies to what it was opened on).
 
 #include <QElapsedTimer>
 #include <QObject>

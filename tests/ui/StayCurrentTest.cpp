@@ -97,11 +97,11 @@ std::string NamesScreen(const CDialog& dlg) {
 }
 std::string TarifsScreen(const CDialog& dlg) {
   return ChoiceOf(dlg, Dated::IDC_STATION) + " / " + ChoicesOf(dlg, Dated::IDC_VILLE) + " : " +
-         ChoiceOf(dlg, Dated::IDC_VILLE) + " | " + PageOf(dlg) + " " + DayOf(dlg) + " 05:00=" + TextOf(dlg, Slot(10));
+         ChoiceOf(dlg, Dated::IDC_VILLE) + " | " + PageOf(dlg) + " " + DayOf(dlg) + " 10:00=" + TextOf(dlg, Slot(10));
 }
 std::string GrpsScreen(const CDialog& dlg) {
   return ChoicesOf(dlg, res::DlgGrps::IDC_CIBLE) + " : " + ChoiceOf(dlg, res::DlgGrps::IDC_CIBLE) + " | " +
-         PageOf(dlg) + " 00:00=" + TextOf(dlg, Slot(0));
+         PageOf(dlg) + " 05:00=" + TextOf(dlg, Slot(0));
 }
 std::string FormatsScreen(const CDialog& dlg) {
   return ChoiceOf(dlg, res::DlgFormats::IDC_STATION) + " | " + PageOf(dlg) + " | " +
@@ -250,28 +250,28 @@ std::vector<EditorCase> EveryEditor() {
          editor::Press(dlg, Qt::Key_PageDown, Qt::ControlModifier);
        },
        TarifsScreen,
-       "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<-- jour 2 05:00=3010",
+       "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<-- jour 2 10:00=3010",
        {{"the period shown modified",
          [] {
            CTarifList list;
            return list.Load(1, 2) && ChangeDated(list, k1Sep, [](CTarif& t) { t.Grille[2][10] = 6000; });
          },
-         "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<-- jour 2 05:00=6000"},
+         "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<-- jour 2 10:00=6000"},
         {"a later period added", [] { return CTarifList().Add(MakeTarif(1, 2, k5Jan2026, 335)); },
-         "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 05:00=6000"},
+         "Horizon FM / Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 10:00=6000"},
         {"a city added", [] { return AddNamed<CVilleList>("Albi"); },
-         "Horizon FM / Albi,Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 05:00=6000"},
+         "Horizon FM / Albi,Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 10:00=6000"},
         {"the station renamed", [] { return ChangeNamed<CStationList>("Horizon FM", [](CStation& s) { s.Libelle = "Horizon"; }); },
-         "Horizon / Albi,Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 05:00=6000"},
+         "Horizon / Albi,Lyon,Paris : Lyon | 01/09/2025 <<>> jour 2 10:00=6000"},
         {"the period shown deleted: the one in force that day shows",
          [] {
            CTarifList list;
            return list.Load(1, 2) && ChangeDated<CTarifList>(list, k1Sep, {});
          },
-         "Horizon / Albi,Lyon,Paris : Lyon | 06/01/2025 -->> jour 2 05:00=3010"},
+         "Horizon / Albi,Lyon,Paris : Lyon | 06/01/2025 -->> jour 2 10:00=3010"},
         {"the city shown deleted: the one at its place shows", [] { return DeleteNamed<CVilleList>("Lyon"); },
          "Horizon / Albi,Paris : Paris | " + QDate::currentDate().toString("dd/MM/yyyy").toStdString() +
-             " ---- jour 2 05:00=0"}}},
+             " ---- jour 2 10:00=0"}}},
       // Femmes, the first target by name.
       {"Grp",
        [](const TestDatabase& db) {
@@ -283,15 +283,15 @@ std::vector<EditorCase> EveryEditor() {
        [] { return OpenEditor<CDlgGrps>(); },
        {},
        GrpsScreen,
-       "Femmes,Tous : Femmes | 01/09/2025 ---- 00:00=80",
+       "Femmes,Tous : Femmes | 01/09/2025 ---- 05:00=80",
        {{"the period shown modified",
          [] {
            CGrpList list;
            return list.Load(1, 1, 2) && ChangeDated(list, k1Sep, [](CGrp& g) { g.Grille[0][0] = 90; });
          },
-         "Femmes,Tous : Femmes | 01/09/2025 ---- 00:00=90"},
+         "Femmes,Tous : Femmes | 01/09/2025 ---- 05:00=90"},
         {"the target shown deleted", [] { return DeleteNamed<CCibleList>("Femmes"); },
-         "Tous : Tous | 01/09/2025 ---- 00:00=120"}}},
+         "Tous : Tous | 01/09/2025 ---- 05:00=120"}}},
       // The second list, its second format.
       {"Formats",
        [](const TestDatabase& db) {
@@ -501,6 +501,34 @@ TEST(ThreeCityEditors, AnEditorModifyingChangesNothingOnScreenUntilItBrowsesAgai
   EXPECT_TRUE(QTest::qWaitFor([&] { return CitiesScreen(b.dlg) == "Agde*,Brest-Ville | Agde 29500"; }, 2000))
       << CitiesScreen(b.dlg);
   EXPECT_EQ(Enabling(b.dlg), kBrowse);
+  EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}
+
+// The same in a period editor: A modifies the period while another operator
+// saves a new price in it and C, browsing, shows it. A's screen keeps what A
+// loaded and typed; A's "Mémoriser" then meets the conflict question.
+TEST(TwoTariffEditors, AnEditorModifyingAPeriodChangesNothingOnScreen) {
+  TestDatabase db;
+  MessageRecorder messages;
+  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Horizon FM'); INSERT INTO Villes (Libelle) VALUES ('Lyon')");
+  StoreTarif(MakeTarif(1, 1, k1Sep, 335));
+  TarifsDialogDriver a, c;
+  a.Click(Dated::IDC_MODIFIER);
+  a.Type(Slot(3), "4242");
+  CTarifList other;
+  ASSERT_TRUE(other.Load(1, 1) && ChangeDated(other, k1Sep, [](CTarif& t) { t.Grille[0][3] = t.Grille[0][5] = 7777; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c.Text(Slot(5)) == "7777"; }, 2000)) << "the witness never saw the save";
+  EXPECT_EQ(a.Text(Slot(3)), "4242");
+  EXPECT_EQ(a.Text(Slot(5)), QString::number(Price(0, 5)));
+  EXPECT_TRUE(a.Enabled(Dated::IDC_MEMORISER));
+
+  QuestionRecorder questions({CAnswer::Non});
+  a.Click(Dated::IDC_MEMORISER);
+  ASSERT_EQ(questions.questions.size(), 1);
+  EXPECT_TRUE(questions.questions[0].startsWith("Cette période a changé dans la base")) << questions.questions[0].toStdString();
+  EXPECT_EQ(a.Text(Slot(3)), "7777");
+  EXPECT_EQ(a.Text(Slot(5)), "7777");
+  EXPECT_FALSE(a.Enabled(Dated::IDC_MEMORISER));
   EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
 }
 

@@ -65,7 +65,8 @@ class CPgChangeWatch final : public CDbChangeWatch {
       if (left <= 0) break;
       pollfd ready{PQsocket(m_conn), static_cast<short>(m_pollingWrite ? POLLOUT : POLLIN), 0};
       if (ready.fd >= 0 && ::poll(&ready, 1, left) < 0 && errno != EINTR) break;
-      Step();
+      CDbChanges none;  // nothing is listened to yet
+      Step(none);
     }
     // Listening now: whatever the editor reads from here on is covered.
     // Otherwise it reads before the watch listens, and must hear of every
@@ -95,7 +96,7 @@ class CPgChangeWatch final : public CDbChangeWatch {
     } else if (m_state != CState::Listening && LeftOfAttempt() == 0) {
       Drop();  // a server that does not answer
     } else {
-      Step(&changes);
+      Step(changes);
     }
     if (m_state == CState::Listening && m_missed) {
       changes.everyTable = true;
@@ -126,12 +127,12 @@ class CPgChangeWatch final : public CDbChangeWatch {
   }
 
   // One step of the state the session is in, once its socket is ready.
-  void Step(CDbChanges* changes = nullptr) {
+  void Step(CDbChanges& changes) {
     switch (m_state) {
       case CState::Waiting: break;
       case CState::Connecting: Connect(); break;
       case CState::Subscribing: Subscribe(); break;
-      case CState::Listening: Listen(*changes); break;
+      case CState::Listening: Listen(changes); break;
     }
   }
 
@@ -229,9 +230,9 @@ class CPgChangeWatch final : public CDbChangeWatch {
   pid_t m_pid;
   PGconn* m_conn = nullptr;
   CState m_state = CState::Waiting;
-  bool m_pollingWrite = true;  // while connecting: libpq waits for the socket to take a write
+  bool m_pollingWrite = true;     // while connecting: libpq waits for the socket to take a write
   bool m_listenAnswered = false;  // while subscribing: the server accepted LISTEN
-  bool m_missed = false;       // the watch did not listen for a while: report every table once it does
+  bool m_missed = false;  // the watch did not listen for a while: report every table once it does
   CClock::time_point m_attemptStart;
 };
 

@@ -432,6 +432,7 @@ void CDaoRecordset::Update() {
     if (!adding) write.BindInt64(m_writtenColumns + 1, m_current);
     write.Execute();
   }
+  Engine().NoteTableChanged(m_table);
   // An added row's id is asked for only when someone wants it: on the server
   // a write in a group is sent on without waiting for its answer.
   m_lastModified = adding ? 0 : m_current;
@@ -458,5 +459,6 @@ void CDaoRecordset::Delete() {
     remove.BindInt64(1, m_current);
     remove.Execute();
   }
+  Engine().NoteTableChanged(m_table);
   m_editMode = CEditMode::none;
 }

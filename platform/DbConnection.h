@@ -215,6 +215,11 @@ class CDbConnection {
   // Whether the database holds a table of that name.
   virtual bool HoldsTable(const char* table) = 0;
 
+  // A row of table was added, rewritten or deleted through this connection.
+  // An engine that tells other programs of changes (the server, see
+  // DbChangeWatch.h) does so from here, inside the change's transaction.
+  virtual void NoteTableChanged(std::string_view /*table*/) {}
+
   // The row id given to the row this connection inserted last.
   virtual std::int64_t LastInsertedRowId() = 0;
   // The column of table that the engine numbers itself on insertion, or ""

@@ -48,6 +48,7 @@
 #include "platform/CDaoException.h"
 #include "platform/DatabaseName.h"
 #include "platform/DbEngines.h"
+#include "platform/PgNotifications.h"
 
 namespace {
 
@@ -577,6 +578,14 @@ class CPgConnection final : public CDbConnection {
   // let go of the writers' lock.
   bool OthersMayHaveWrittenSinceLastGroup() const override { return m_yielded; }
 
+  // Whoever watches the database learns which tables a transaction changed
+  // from a notice sent inside it (PgNotifications.h): the server delivers
+  // it at the commit and drops it with a rollback. Once per table and
+  // transaction; it rides on the pipeline with the writes.
+  void NoteTableChanged(std::string_view table) override {
+    if (m_open && m_notices.Note(table)) Guarded([&] { m_session->SendQuery(ChangeNoticeStatement(table)); });
+  }
+
   std::int64_t LastInsertedRowId() override {
     Sync();
     return m_session->LastRowId();
@@ -668,6 +677,7 @@ class CPgConnection final : public CDbConnection {
     m_open = true;
     m_group = m_wrote = m_failed = false;
     m_firstError.reset();
+    m_notices.Forget();
     try {
       m_session->Sync();
     } catch (const CDaoException&) {
@@ -760,6 +770,7 @@ class CPgConnection final : public CDbConnection {
   bool m_failed = false;  // a statement failed in it: it can only be rolled back
   bool m_yielded = false;  // the last group's commit let another writer in
   std::optional<CDaoException> m_firstError;
+  CChangeNotices m_notices;  // the tables the open transaction changed
 };
 
 bool CPgStatement::Step() {

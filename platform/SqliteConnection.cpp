@@ -1,5 +1,6 @@
 // The database file engine: CDbConnection and CDbStatement over SQLite, the
-// one unit of the program that calls SQLite's C API.
+// one unit of the program that calls SQLite's C API but for the watch of
+// the file's changes (SqliteWatch.cpp).
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "ui/StationCityChoosers.h"
+
 using Ids = res::DlgFormats;
 
 void CFormatSchedule::ExchangeKey(CDataExchange* pDX, QLineEdit* edit, CString& name) {
@@ -55,7 +57,16 @@ bool CDlgFormats::OnInitDialog() {
   return CScheduleEditor::OnInitDialog();
 }
 
-void CDlgFormats::LoadStore() { m_store.Load(m_nrStation); }
+bool CDlgFormats::LoadStore() { return m_store.Load(m_nrStation); }
+
+// Another operator's stations: the drop-down lists them, the station chosen
+// kept (or when it was deleted, the one now at its place).
+bool CDlgFormats::RefreshOwnChoosers(const CDbChanges& changed, bool& stationMoved) {
+  bool listChanged = false;
+  if (!ReadReferencesAgain(changed, m_stations, m_nrStation, listChanged, stationMoved)) return false;
+  if (listChanged) Filling([this] { RefillChooser(m_stationCombo, m_stations, m_nrStation); });
+  return true;
+}
 
 // Another station: whatever was being added or modified is dropped, once the
 // user agreed to lose its changes; otherwise the station being edited stays.

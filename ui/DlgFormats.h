@@ -49,7 +49,10 @@ class CDlgFormats : public CScheduleEditor<CFormatSchedule> {
  protected:
   void BindControls() override;
   bool OnInitDialog() override;
-  void LoadStore() override;
+  bool LoadStore() override;
+  std::string StoreTable() const override { return TableOf<CTblFormats>(); }
+  std::vector<std::string> OwnTables() const override { return {TableOf<CTblStations>()}; }
+  bool RefreshOwnChoosers(const CDbChanges& changed, bool& stationMoved) override;
   bool AcceptNewEntry(const CFormat& format) override;
   void PrepareNewList(CFormatList& list) override;
 

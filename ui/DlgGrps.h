@@ -26,8 +26,12 @@ class CDlgGrps : public CPeriodEditor<CGrpList, std::uint16_t> {
  private:
   bool LoadOwnLists() override;
   void SetUpOwnChoosers() override;
-  void LoadPeriodList() override { m_periods.Load(m_nrStation, m_nrVille, m_nrCible); }
+  bool LoadPeriodList() override { return m_periods.Load(m_nrStation, m_nrVille, m_nrCible); }
   void StartNewPeriod(CGrp& edited, const COleDateTime& now) override;
+  std::vector<std::string> OwnTables() const override { return {TableOf<CTblCibles>()}; }
+  bool RefreshOwnChoosers(const CDbChanges& changed, bool& keyMoved) override {
+    return RefreshChooser(changed, m_cibles, m_cibleChooser, m_nrCible, keyMoved);
+  }
   QStringList OwnKeyNames() const override { return {m_cibleChooser.CurrentName()}; }
   std::int32_t OwnKeyNumber() const override { return m_nrCible; }
   CTransferKind TransferKind() const override { return CTransferKind::Grps; }

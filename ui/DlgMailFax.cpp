@@ -31,6 +31,7 @@ void CDlgMailFax::BindControls() {
 // to show, and the dialog ends before it appears.
 bool CDlgMailFax::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_stayCurrent.Start({TableOf<CTblStations>(), TableOf<CTblVilles>(), TableOf<CTblMailFax>()});
   if (!LoadStationsAndCities(m_stationList, m_villeList)) {
     EndDialog(0);
     return false;
@@ -146,6 +147,38 @@ void CDlgMailFax::UpdateButtons() {
   m_supprimer->setEnabled(m_modifying || (browsing && hasContact));
   m_ok->setEnabled(true);
   m_annuler->setEnabled(!browsing);
+  m_stayCurrent.ModeShown();
+}
+
+// What other operators saved, in browse mode; nothing changes on screen when
+// nothing differs.
+bool CDlgMailFax::RefreshScreen(const CDbChanges& changed) {
+  bool stationsChanged = false, stationMoved = false, villesChanged = false, villeMoved = false;
+  if (!ReadReferencesAgain(changed, m_stationList, m_curStation, stationsChanged, stationMoved) ||
+      !ReadReferencesAgain(changed, m_villeList, m_curVille, villesChanged, villeMoved))
+    return false;
+  Filling([&] {
+    if (stationsChanged) RefillChooser(m_comboStation, m_stationList, m_curStation);
+    if (villesChanged) RefillChooser(m_comboVille, m_villeList, m_curVille);
+  });
+  const bool pairMoved = stationMoved || villeMoved;
+  if (!pairMoved && !m_contactsBehind && !changed.Includes(TableOf<CTblMailFax>())) return true;
+  const CInfoStationVilleList shown = m_infoList;
+  const std::optional<CInfoStationVille> before =
+      m_current >= 0 ? std::optional<CInfoStationVille>(m_infoList[m_current]) : std::nullopt;
+  // As in the other editors: a failed read for the same pair changes
+  // nothing; after the pair moved, what was read shows.
+  m_contactsBehind = !m_infoList.Load();
+  if (m_contactsBehind && !pairMoved) {
+    m_infoList = shown;
+    return false;
+  }
+  m_current = m_infoList.FindIndex(m_curStation, m_curVille);
+  const std::optional<CInfoStationVille> after =
+      m_current >= 0 ? std::optional<CInfoStationVille>(m_infoList[m_current]) : std::nullopt;
+  if (pairMoved || before.has_value() != after.has_value() || (before && !SameRow(*before, *after))) ShowCurrent();
+  UpdateButtons();
+  return !m_contactsBehind;
 }
 
 // The new contact starts from what the fields hold; nothing is written

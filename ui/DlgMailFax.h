@@ -8,6 +8,11 @@
 // Modes: browse; add ("Ajouter") and modify ("Modifier"), which work on the
 // edited contact. Choosing another city or station leaves either mode and
 // drops what was typed, after asking when something was.
+//
+// In browse mode the editor shows what other operators save
+// (ui/StayCurrent.h): the drop-downs their stations and cities, the pair
+// kept (a deleted station or city gives way to the one now at its place),
+// and the pair's contact as stored.
 
 #include <cstdint>
 
@@ -15,6 +20,7 @@
 #include "model/Station.h"
 #include "model/Ville.h"
 #include "platform/ui/CDialog.h"
+#include "ui/StayCurrent.h"
 
 class QComboBox;
 class QLineEdit;
@@ -54,6 +60,7 @@ class CDlgMailFax : public CDialog {
   void LoadPair();
   void ShowCurrent();
   void UpdateButtons();
+  bool RefreshScreen(const CDbChanges& changed);
 
   CInfoStationVilleList m_infoList;
   CVilleList m_villeList;
@@ -79,4 +86,7 @@ class CDlgMailFax : public CDialog {
   int m_current = -1;  // position of the pair's contact in m_infoList, -1 for none
   std::int32_t m_curStation = 0;
   std::int32_t m_curVille = 0;
+  CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
+                             [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
+  bool m_contactsBehind = false;  // a refresh could not read the contacts: the next one reads them again
 };

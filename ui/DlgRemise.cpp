@@ -34,6 +34,10 @@ CDlgRemise::CDlgRemise(int templateId, CRemiseList::Table table, const char* sam
                        table == CRemiseList::Table::RemiseSpot ? "RemiseSpot" : "RemiseFinanciere"},
                       parent, table) {}
 
+std::string CDlgRemise::StoreTable() const {
+  return m_store.GetTable() == CRemiseList::Table::RemiseSpot ? TableOf<CTblPrimes>() : TableOf<CTblVolumes>();
+}
+
 CDlgRemiseSpot::CDlgRemiseSpot(QWidget* parent)
     : CDlgRemise(Spot::IDD, CRemiseList::Table::RemiseSpot, "Un prime avec le même date exist déjà", parent) {}
 

@@ -42,7 +42,8 @@ class CDlgRemise : public CScheduleEditor<CRemiseSchedule> {
   CDlgRemise(int templateId, CRemiseList::Table table, const char* sameDateMessage, QWidget* parent);
 
  protected:
-  void LoadStore() override { m_store.Load(); }
+  bool LoadStore() override { return m_store.Load(); }
+  std::string StoreTable() const override;
 };
 
 class CDlgRemiseSpot : public CDlgRemise {

@@ -26,7 +26,7 @@ class CDlgTarifs : public CPeriodEditor<CTarifList, std::uint32_t> {
   void BindControls() override;
 
  private:
-  void LoadPeriodList() override { m_periods.Load(m_nrStation, m_nrVille); }
+  bool LoadPeriodList() override { return m_periods.Load(m_nrStation, m_nrVille); }
   void StartNewPeriod(CTarif& edited, const COleDateTime& now) override;
   void ExchangeOwnFields(CDataExchange* pDX) override;
   void ShowOwnFields(const CTarif* source) override;

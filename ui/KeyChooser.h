@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/StationCityChoosers.h"
+
 class CKeyChooser {
  public:
   void Bind(QComboBox* combo) { m_combo = combo; }
@@ -24,6 +26,15 @@ class CKeyChooser {
       m_numbers.push_back(record.NrUnique);
     }
     m_combo->setCurrentIndex(0);
+  }
+
+  // Lists the names of list anew and selects number's entry (the first when
+  // it is not there), as Fill does: while the dialog fills its controls.
+  template <class TList>
+  void Refill(const TList& list, std::int32_t number) {
+    m_numbers.clear();
+    for (const auto& record : list.m_array) m_numbers.push_back(record.NrUnique);
+    RefillChooser(m_combo, list, number);
   }
 
   // The number at a position of the drop-down; nothing outside the list.

@@ -17,6 +17,12 @@
 // edited period, a copy kept for the dialog's whole life. It is never reset,
 // so a new period starts from the grid last edited in this dialog.
 //
+// In browse mode the editor shows what other operators save
+// (ui/StayCurrent.h): the drop-downs list their stations, cities and
+// targets, and the periods theirs; the key stays (each part by its number,
+// or when it was deleted the entry now at its place), and so do the period
+// shown (by its start date, else the one in force on that day) and the day.
+//
 // The week grid's context menu (right click on the day area, the menu key or
 // Shift+F10 there) offers "Aperçu de la semaine": the whole week of the
 // period on display at a glance (ui/WeekOverview.h).
@@ -45,6 +51,7 @@
 #include "ui/DatedListPager.h"
 #include "ui/GridOutput.h"
 #include "ui/KeyChooser.h"
+#include "ui/StayCurrent.h"
 #include "ui/VanishedEntry.h"
 #include "ui/WeekGridScreen.h"
 #include "ui/WeekOverview.h"
@@ -88,8 +95,13 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   // Fills the editor's own drop-downs (the dialog is filling its controls),
   // makes their first entry current and watches them (WatchChooser).
   virtual void SetUpOwnChoosers() {}
-  // Loads m_periods for the current key.
-  virtual void LoadPeriodList() = 0;
+  // Loads m_periods for the current key; false after a failure (shown).
+  virtual bool LoadPeriodList() = 0;
+  // The tables of the editor's own drop-downs, and their refresh: each read
+  // again when its table changed (RefreshChooser), keyMoved set when the
+  // key part it shows was deleted and another shows.
+  virtual std::vector<std::string> OwnTables() const { return {}; }
+  virtual bool RefreshOwnChoosers(const CDbChanges& /*changed*/, bool& /*keyMoved*/) { return true; }
   // Sets in a new period what the editor keeps beyond its start date,
   // station and city.
   virtual void StartNewPeriod(TRecord& /*edited*/, const COleDateTime& /*now*/) {}
@@ -127,9 +139,26 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     });
   }
 
+  // A reference list behind a drop-down of the key, read again when its
+  // table changed (ReadReferencesAgain); keyMoved is set when its part of
+  // the key was deleted and another shows.
+  template <class TRefList>
+  bool RefreshChooser(const CDbChanges& changed, TRefList& list, CKeyChooser& chooser, std::int32_t& number,
+                      bool& keyMoved) {
+    bool listChanged = false, moved = false;
+    if (!ReadReferencesAgain(changed, list, number, listChanged, moved)) return false;
+    if (listChanged) Filling([&] { chooser.Refill(list, number); });
+    keyMoved = keyMoved || moved;
+    return true;
+  }
+
   // Without a station or a city there is no key to show a period for: the
   // dialog ends before it appears.
   bool OnInitDialog() override {
+    std::vector<std::string> tables = {TableOf<CTblStations>(), TableOf<CTblVilles>(),
+                                       TableOf<typename TList::TBinding>()};
+    for (std::string& own : OwnTables()) tables.push_back(std::move(own));
+    m_stayCurrent.Start(std::move(tables));
     if (!m_stations.Load() || m_stations.GetSize() == 0) {
       ShowMessage("Il faut créer au moins une Station");
       EndDialog(0);
@@ -297,6 +326,37 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
     m_weekTable->setEnabled(editing || onPeriod);
     m_print->setEnabled(browsing && onPeriod);  // what is stored, never an edit in progress
     m_exportPeriods->setEnabled(browsing && m_periods.GetSize() > 0);
+    m_stayCurrent.ModeShown();
+  }
+
+  // What other operators saved, in browse mode (see the top of this file).
+  // A key that moved, or periods that differ, show the period of the start
+  // date shown; nothing changes on screen when nothing differs.
+  bool RefreshScreen(const CDbChanges& changed) {
+    bool keyMoved = false;
+    if (!RefreshChooser(changed, m_stations, m_stationChooser, m_nrStation, keyMoved) ||
+        !RefreshChooser(changed, m_villes, m_villeChooser, m_nrVille, keyMoved) || !RefreshOwnChoosers(changed, keyMoved))
+      return false;
+    if (!keyMoved && !m_periodsBehind && !changed.Includes(TableOf<typename TList::TBinding>())) return true;
+    const TList shown = m_periods;
+    const std::optional<COleDateTime> start =
+        m_current >= 0 ? std::optional<COleDateTime>(m_periods[m_current].DateDebut) : std::nullopt;
+    // A failed read of the same key leaves the screen as it was. After a
+    // key moved, the screen shows the new key with what was read, as when
+    // the user chose it; either way the periods are read again next time.
+    m_periodsBehind = !LoadPeriodList();
+    if (m_periodsBehind && !keyMoved) {
+      m_periods = shown;
+      return false;
+    }
+    if (!keyMoved && SameRows(m_periods, shown)) return true;
+    const int place = start ? PlaceOfStart(m_periods, *start) : m_periods.GetSize() > 0 ? 0 : -1;
+    // The period shown may only have moved among others that changed.
+    const bool sameShown = !keyMoved && place >= 0 && m_current >= 0 && SameRow(m_periods[place], shown[m_current]);
+    m_current = place;
+    if (!sameShown) Show();
+    EnableControls();
+    return !m_periodsBehind;
   }
 
   void OnModifier() {
@@ -579,6 +639,10 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   QAction* m_print = nullptr;
   QAction* m_exportPeriods = nullptr;
   const QGroupBox* m_dayFrame = nullptr;
+
+  CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
+                             [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
+  bool m_periodsBehind = false;  // a refresh could not read the periods: the next one reads them again
 
   // Controls other than the grid's, the pager's and the choosers', bound once.
   QDateEdit* m_debutPicker = nullptr;

@@ -17,6 +17,9 @@
 // The editor opens with the focus on its list, and after "Supprimer" the
 // focus goes back there: Enter or Space then never deletes a second entry.
 //
+// In browse mode the list shows what other operators save (ui/StayCurrent.h),
+// the entry on display kept by its number.
+//
 // TRecord has NrUnique and Libelle; TList is its store (Load, Add, Modify,
 // Delete, GetSize, operator[], LastOutcome); TIds names the controls of the
 // editor's template (res/dialogs/DlgVilles.h …), which every reference
@@ -35,6 +38,7 @@
 #include "platform/ui/CDialog.h"
 #include "ui/DeleteQuestion.h"
 #include "ui/ReferenceList.h"
+#include "ui/StayCurrent.h"
 #include "ui/VanishedEntry.h"
 #include "ui/WriteConflict.h"
 
@@ -78,6 +82,7 @@ class CReferenceEditor : public CDialog {
     AddEditShortcuts(m_modifier, m_ok, [this] { return m_modifying || m_adding; });
     if (!MayWrite(m_setup.table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
 
+    m_stayCurrent.Start({TableOf<typename TList::TBinding>()});
     FillList(true);
     UpdateButtons();
     UpdateData(false);
@@ -136,6 +141,28 @@ class CReferenceEditor : public CDialog {
     m_listBox->setEnabled(browsing);
     m_ok->setEnabled(true);
     m_annuler->setEnabled(!browsing);
+    m_stayCurrent.ModeShown();
+  }
+
+  // What other operators saved, in browse mode: the list changes where it
+  // differs, and the entry on display stays, or when it was deleted the one
+  // now at its place shows.
+  bool RefreshList() {
+    TList fresh;
+    if (!fresh.Load()) return false;
+    if (SameRows(fresh, m_list)) return true;
+    const int select = PlaceOfNumber(fresh, m_current.NrUnique, std::max(m_selected, 0));
+    m_list = std::move(fresh);
+    Filling([&] {
+      UpdateReferenceList(m_listBox, m_list.GetSize(), [&](int i) { return ListLine(m_list[i].NrUnique, m_list[i].Libelle); });
+      if (select >= 0) m_listBox->setCurrentRow(select);
+    });
+    const TRecord shown = m_current;
+    m_selected = select;
+    m_current = select >= 0 ? m_list[select] : TRecord();
+    if (!SameRow(shown, m_current)) ShowCurrent();
+    UpdateButtons();
+    return true;
   }
 
   void OnSelchangeList() {
@@ -264,4 +291,6 @@ class CReferenceEditor : public CDialog {
 
  private:
   CSetup m_setup;
+  CStayCurrent m_stayCurrent{*this, [this] { return !m_modifying && !m_adding; },
+                             [this](const CDbChanges&) { return RefreshList(); }};
 };

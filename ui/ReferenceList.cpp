@@ -26,6 +26,27 @@ void FillReferenceList(QListWidget* list, int count, const std::function<QString
   list->setUpdatesEnabled(true);
 }
 
+// The lines that differ lie between a head and a tail that stay: one change
+// of a few lines, however long the list, costs a few lines' work.
+void UpdateReferenceList(QListWidget* list, int count, const std::function<QString(int)>& lineOf) {
+  QStringList lines;
+  lines.reserve(count);
+  for (int i = 0; i < count; ++i) lines.append(lineOf(i));
+  const int before = list->count();
+  int head = 0;
+  while (head < before && head < count && list->item(head)->text() == lines[head]) ++head;
+  int tail = 0;
+  while (tail < before - head && tail < count - head &&
+         list->item(before - 1 - tail)->text() == lines[count - 1 - tail])
+    ++tail;
+  const int gone = before - head - tail, come = count - head - tail, changed = std::min(gone, come);
+  list->setUpdatesEnabled(false);
+  for (int i = head; i < head + changed; ++i) list->item(i)->setText(lines[i]);
+  if (gone > changed) list->model()->removeRows(head + changed, gone - changed);
+  if (come > changed) list->insertItems(head + changed, lines.mid(head + changed, come - changed));
+  list->setUpdatesEnabled(true);
+}
+
 namespace {
 
 // The name of a line: what follows the tab.

@@ -21,6 +21,11 @@ QString ListLine(int nrUnique, const CString& libelle);
 // of communes) are handed to the view in one batch rather than one by one.
 void FillReferenceList(QListWidget* list, int count, const std::function<QString(int)>& lineOf);
 
+// Changes the lines to the new ones where they differ and keeps the others,
+// and with them the view's place: another operator's change to one city of
+// 35,000 changes one line, and the list does not move.
+void UpdateReferenceList(QListWidget* list, int count, const std::function<QString(int)>& lineOf);
+
 // Draws the lines with their tab expanded (the list box's "tabstops" style),
 // shows a clipped name whole in a tooltip, and lets the user type the start of
 // a name to select it.

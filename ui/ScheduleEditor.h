@@ -28,8 +28,13 @@
 //   MakeEntry(key, coefficient)      the entry the screen's values make
 //   KeyOf(entry), SameKey(a, b)
 //   Line(entry)                      the entry's line in the list box
-// An editor adds what is its own by overriding LoadStore, AcceptNewEntry
-// and PrepareNewList (the formats editor: its station and its name rule).
+// An editor adds what is its own by overriding LoadStore, StoreTable,
+// AcceptNewEntry and PrepareNewList, and for a drop-down OwnTables and
+// RefreshOwnChoosers (the formats editor: its station and its name rule).
+//
+// In browse mode the editor shows what other operators save
+// (ui/StayCurrent.h): the list on display stays (by its start date, else the
+// one in force that day), and so does the entry selected in it (by its key).
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -43,6 +48,7 @@
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DatedListPager.h"
+#include "ui/StayCurrent.h"
 #include "ui/TabStopList.h"
 #include "ui/VanishedEntry.h"
 #include "ui/WriteConflict.h"
@@ -88,9 +94,14 @@ class CScheduleEditor : public CDialog {
  protected:
   bool IsEditing() const { return m_adding || m_modifying; }
 
-  // The lists to page through, read anew (a failure has shown its message;
-  // the editor then works with what was read).
-  virtual void LoadStore() = 0;
+  // The lists to page through, read anew (a failure has shown its message
+  // and returns false; the editor then works with what was read).
+  virtual bool LoadStore() = 0;
+  // The store's table; the tables of the editor's own drop-downs and their
+  // refresh (stationMoved: the station shown was deleted, another shows).
+  virtual std::string StoreTable() const = 0;
+  virtual std::vector<std::string> OwnTables() const { return {}; }
+  virtual bool RefreshOwnChoosers(const CDbChanges& /*changed*/, bool& /*stationMoved*/) { return true; }
   // Whether format "Ajouter" may add this entry; the refusal is the
   // editor's to show. Tiers always may.
   virtual bool AcceptNewEntry(const TEntry& /*entry*/) { return true; }
@@ -129,6 +140,9 @@ class CScheduleEditor : public CDialog {
     connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
       if (!IsFilling()) OnSelchangeListe();
     });
+    std::vector<std::string> tables = OwnTables();
+    tables.push_back(StoreTable());
+    m_stayCurrent.Start(std::move(tables));
     ReloadAndBrowse();
     return true;
   }
@@ -193,17 +207,18 @@ class CScheduleEditor : public CDialog {
     UpdateData(false);
   }
 
-  // The edited list's entries in the list box, the first one selected.
-  void Refresh() {
+  // The edited list's entries in the list box, the first one selected
+  // (or the one at entry).
+  void Refresh(int entry = 0) {
     const TEntries& entries = EditedEntries();
     QStringList lines;
-    for (const TEntry& entry : entries) lines.append(TSchedule::Line(entry));
+    for (const TEntry& e : entries) lines.append(TSchedule::Line(e));
+    m_currentEntry = entries.empty() ? -1 : std::clamp(entry, 0, static_cast<int>(entries.size()) - 1);
     Filling([&] {
       FillLines(m_listBox, lines);
-      if (!entries.empty()) m_listBox->setCurrentRow(0);
+      if (m_currentEntry != -1) m_listBox->setCurrentRow(m_currentEntry);
     });
-    m_currentEntry = entries.empty() ? -1 : 0;
-    m_editedEntry = entries.empty() ? TEntry() : entries.front();
+    m_editedEntry = m_currentEntry == -1 ? TEntry() : entries[static_cast<size_t>(m_currentEntry)];
     m_date = m_editedList.DateDebut;
     Show();
   }
@@ -228,13 +243,53 @@ class CScheduleEditor : public CDialog {
     m_supprimerLigne->setEnabled(!browsing && onEntry);
     m_ok->setEnabled(true);
     m_annuler->setEnabled(!browsing);
+    m_stayCurrent.ModeShown();
   }
 
-  // The stored list at the current position, or a new empty one when there is none.
-  void ShowCurrentList() {
+  // The stored list at the current position, or a new empty one when there
+  // is none, its first entry selected (or the one at entry).
+  void ShowCurrentList(int entry = 0) {
     m_editedList = m_currentList != -1 ? m_store.GetAt(m_currentList) : TList();
-    Refresh();
+    Refresh(entry);
     EnableControls();
+  }
+
+  // What other operators saved, in browse mode: the list on display and its
+  // selected entry stay (see the top of this file); nothing changes on
+  // screen when nothing differs.
+  bool RefreshLists(const CDbChanges& changed) {
+    bool stationMoved = false;
+    if (!RefreshOwnChoosers(changed, stationMoved)) return false;
+    if (!stationMoved && !m_listsBehind && !changed.Includes(StoreTable())) return true;
+    const TStore shown = m_store;
+    const std::optional<COleDateTime> start =
+        m_currentList != -1 ? std::optional<COleDateTime>(m_store.GetAt(m_currentList).DateDebut) : std::nullopt;
+    // As in the period editors: a failed read of the same lists changes
+    // nothing; after the station moved, what was read shows.
+    m_listsBehind = !LoadStore();
+    if (m_listsBehind && !stationMoved) {
+      m_store = shown;
+      return false;
+    }
+    if (!stationMoved && SameRows(m_store, shown)) return true;
+    const int place = start ? PlaceOfStart(m_store, *start) : m_store.GetSize() > 0 ? 0 : -1;
+    // The list shown may only have moved among others that changed.
+    if (!stationMoved && place != -1 && m_currentList != -1 && SameRow(m_store.GetAt(place), shown.GetAt(m_currentList))) {
+      m_currentList = place;
+      EnableControls();
+      return !m_listsBehind;
+    }
+    const std::optional<TEntry> selected = m_currentEntry != -1 ? std::optional<TEntry>(m_editedEntry) : std::nullopt;
+    m_currentList = place;
+    int entry = 0;
+    if (selected && m_currentList != -1) {
+      TList list = m_store.GetAt(m_currentList);
+      const TEntries& entries = TSchedule::Entries(list);
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (TSchedule::SameKey(entries[i], *selected)) entry = static_cast<int>(i);
+    }
+    ShowCurrentList(entry);
+    return !m_listsBehind;
   }
 
   void OnSelchangeListe() {
@@ -408,6 +463,9 @@ class CScheduleEditor : public CDialog {
 
   CDatedListPager m_pager;
   CSetup m_setup;
+  CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
+                             [this](const CDbChanges& changed) { return RefreshLists(changed); }};
+  bool m_listsBehind = false;  // a refresh could not read the lists: the next one reads them again
 
   QPushButton* m_ajouterListe = nullptr;
   QPushButton* m_supprimerListe = nullptr;

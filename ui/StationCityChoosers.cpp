@@ -1,6 +1,7 @@
 #include "ui/StationCityChoosers.h"
 
 #include <QComboBox>
+#include <QStringList>
 
 #include "platform/Message.h"
 
@@ -19,4 +20,12 @@ bool LoadStationsAndCities(CStationList& stations, CVilleList& villes) {
 void FillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf) {
   for (int i = 0; i < count; ++i) combo->addItem(nameOf(i).ToQString());
   combo->setCurrentIndex(0);
+}
+
+void RefillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf, int selected) {
+  QStringList names;
+  for (int i = 0; i < count; ++i) names.append(nameOf(i).ToQString());
+  combo->clear();
+  combo->addItems(names);
+  combo->setCurrentIndex(selected);
 }

@@ -2,7 +2,9 @@
 // The two drop-downs of the editors that work on one station in one city
 // (tariffs, GRP figures, contacts): both lists are loaded when the editor
 // opens, and the editor has nothing to show without a station and a city.
+// They list again what another operator changed (RefillChooser).
 
+#include <cstdint>
 #include <functional>
 
 #include "model/Station.h"
@@ -23,4 +25,18 @@ void FillChooser(QComboBox* combo, int count, const std::function<CString(int)>&
 template <class TList>
 void FillChooser(QComboBox* combo, const TList& list) {
   FillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; });
+}
+
+// Lists the names anew, all at once (35,000 cities), and selects the one at
+// selected; while the dialog fills its controls, as FillChooser.
+void RefillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf, int selected);
+
+// The same with a reference list, selecting the entry of number (the first
+// when it is not there): another operator changed the list.
+template <class TList>
+void RefillChooser(QComboBox* combo, const TList& list, std::int32_t number) {
+  int selected = 0;
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (list[i].NrUnique == number) selected = i;
+  RefillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; }, selected);
 }

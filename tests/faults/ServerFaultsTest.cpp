@@ -5,6 +5,9 @@
 // input's beginning in input order; and once the server is back, the next
 // operation works in the same program, without starting it again.
 //
+// And an editor open meanwhile: once the server is back, it shows what was
+// saved, as it did before.
+//
 // These tests stop the server, so each runs on a cluster of its own
 // (KESTRANE_TEST_SERVER=start), never on the run's shared one.
 
@@ -12,16 +15,20 @@
 
 #include <QDate>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <csignal>
 #include <functional>
 #include <memory>
 
 #include "model/Tarif.h"
+#include "model/Ville.h"
 #include "tests/faults/FileFaults.h"
 #include "tests/faults/Stores.h"
 #include "tests/import/ImportFixture.h"
 #include "tests/support/RawServer.h"
+#include "tests/ui/reference/EditorDriver.h"
+#include "ui/DlgVilles.h"
 
 namespace {
 
@@ -103,6 +110,30 @@ TEST_F(ServerFaultsTest, AnImportWhileTheServerIsDownFailsAndTheNextOneWorks) {
   ASSERT_TRUE(up->waitForFinished(60000));
   EXPECT_EQ(up->exitCode(), 0) << Stderr(*up);
   EXPECT_EQ(StartsInOrder(), FirstPeriods(3));
+}
+
+// The server stops and starts again under an open editor: its watch of the
+// server listens again by itself, then shows once what was saved while it
+// did not listen, and goes on showing what is saved from then on.
+TEST_F(ServerFaultsTest, AnOpenEditorShowsWhatIsSavedOnceTheServerIsBack) {
+  AddVilles(1);
+  editor::Opened<CDlgVilles> ui;
+  const auto lines = [&] { return editor::Lines(ui.dlg).size(); };
+  ASSERT_EQ(lines(), 1);
+  TestCluster().Halt();
+  QTest::qWait(1500);  // the watch finds its session ended, and a first try to listen again fails
+  TestCluster().Resume();
+  const auto add = [](const char* name) {
+    CVilleList list;
+    CVille ville;
+    ville.Libelle = name;
+    return list.Add(ville);
+  };
+  ASSERT_TRUE(add("Metz")) << recorder.messages.join('\n').toStdString();  // before the watch listens again
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lines() == 2; }, 5000));
+  ASSERT_TRUE(add("Nancy"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lines() == 3; }, 2000));
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
 }
 
 // What happens to the server while the import is in the middle of a group.

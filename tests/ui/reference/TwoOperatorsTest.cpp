@@ -1,8 +1,10 @@
 // Two Kestrane processes on one server database, each with the cities
-// editor: what one saves, the other lists once its editor is opened again.
-// The other operator is a child process of the test, working through the
-// stores as its editor does.
+// editor: what one saves, the other's open editor lists within two seconds,
+// and lists when it is opened again. The other operator is a child process
+// of the test, working through the stores as its editor does.
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,7 +37,7 @@ CVille City(const char* name, int commune) {
   return v;
 }
 
-TEST(CitiesEditorOnServer, WhatAnotherOperatorSavesIsListedWhenTheEditorIsOpenedAgain) {
+TEST(CitiesEditorOnServer, WhatAnotherOperatorSavesIsListedInTheOpenEditorAndWhenItIsOpenedAgain) {
   TestDatabase db(/*createFile=*/true, TestEngine::Server);
   MessageRecorder messages;
   CVilleList seed;
@@ -45,14 +47,16 @@ TEST(CitiesEditorOnServer, WhatAnotherOperatorSavesIsListedWhenTheEditorIsOpened
   {
     Opened<CDlgVilles> mine;
     ASSERT_EQ(Lines(mine.dlg), (QStringList{"   1\tAlbi"}));
-    // The other operator adds Metz while this editor is open: this one goes
-    // on with what it loaded.
+    // The other operator adds Metz while this editor is open: this one
+    // lists it, the city shown staying the one selected.
     ASSERT_TRUE(InAnotherProcess([] {
       CVilleList theirs;
       CVille metz = City("Metz", 57463);
       return theirs.Load() && theirs.Add(metz);
     }));
-    EXPECT_EQ(Lines(mine.dlg), (QStringList{"   1\tAlbi"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(mine.dlg) == QStringList({"   1\tAlbi", "   2\tMetz"}); }, 2000))
+        << Lines(mine.dlg).join(',').toStdString();
+    EXPECT_EQ(Text(mine.dlg, kName), "Albi");
     Click(mine.dlg, kAnnuler);
   }
   {

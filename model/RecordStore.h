@@ -62,6 +62,9 @@ class CRecordStore {
 
   int GetSize() const { return static_cast<int>(m_array.size()); }
   CRowOutcome LastOutcome() const { return m_outcome; }
+  // A word the journal's line of the next change adds to its detail (a
+  // restore says which line it puts back).
+  void NoteInJournal(QString note) { m_journalNote = std::move(note); }
   const TRecord& GetAt(int index) const { return m_array[static_cast<size_t>(index)]; }
   const TRecord& operator[](int index) const { return GetAt(index); }
 
@@ -90,12 +93,20 @@ class CRecordStore {
   // the number the database gave it. With takenKey, the filter of the rows
   // that must not exist yet (another period of the same start date), the
   // row is added only when none matches.
-  bool AddRow(TRecord& record, bool sortAfter, const CString* takenKey = nullptr) {
+  // With keepNumber (a deleted row put back), the row keeps the number the
+  // record holds, which must be free.
+  bool AddRow(TRecord& record, bool sortAfter, const CString* takenKey = nullptr, bool keepNumber = false) {
     m_outcome = CRowOutcome::KeyTaken;
     const bool ok = WriteJournaled([&](TBinding& rs, CJournal& journal) {
       if (takenKey && !rs.IsEOF() && rs.FindFirst(*takenKey)) return;
-      rs.AddNew();
-      TRows::Fill(rs, record);
+      if (keepNumber) {
+        rs.AddNewKeepingNumber();
+        TRows::Fill(rs, record);
+        if constexpr (requires { TRows::KeepNumber(rs, record); }) TRows::KeepNumber(rs, record);
+      } else {
+        rs.AddNew();
+        TRows::Fill(rs, record);
+      }
       rs.Update();
       TakeBack(rs, record);
       Journal(journal, kJournalAjout, record, {}, {});
@@ -236,15 +247,16 @@ class CRecordStore {
 
   // The line of a change to the row of key (before a modification or a
   // deletion: the row as it was, whose image is before).
-  static void Journal(CJournal& journal, const char* operation, const TRecord& key, const QString& detail,
-                      const CByteArray& before) {
+  void Journal(CJournal& journal, const char* operation, const TRecord& key, const QString& detail,
+               const CByteArray& before) {
+    const QString note = std::exchange(m_journalNote, QString());
     if (!journal.Kept()) return;
     CJournalLine line;
     line.NomTable = TBinding(nullptr).GetTableName();
     line.Cle = TRows::JournalKey(key);
     line.Libelle = TRows::JournalName(key, journal);
     line.Operation = operation;
-    line.Detail = CString::FromQString(detail);
+    line.Detail = CString::FromQString(note.isEmpty() || detail.isEmpty() ? note + detail : note + QStringLiteral(" ; ") + detail);
     line.Avant = before;
     journal.Add(std::move(line));
   }
@@ -261,6 +273,7 @@ class CRecordStore {
   }
 
   CRowOutcome m_outcome = CRowOutcome::Written;
+  QString m_journalNote;
 };
 
 // The rows of the tables the database numbers itself (Villes, Stations,
@@ -275,6 +288,8 @@ struct CNumberedRows {
   // The row as the journal of changes names it: its number, its name.
   static CString JournalKey(const TRecord& record) { return CString::Formatted("%d", record.NrUnique); }
   static CString JournalName(const TRecord& record, CJournal& /*journal*/) { return record.Libelle; }
+  // A row put back keeps its number, which the fill never writes.
+  static void KeepNumber(TBinding& rs, const TRecord& record) { rs.m_NrUnique = record.NrUnique; }
 };
 
 // The stores of the numbered tables: an added record takes back the number
@@ -287,6 +302,12 @@ class CNumberedStore : public CRecordStore<TRows> {
 
   bool Load() { return this->LoadRows(); }
   bool Add(TRecord& record) { return this->AddRow(record, kSorted); }
+  // A deleted row put back as it was, its number with it; KeyTaken when a
+  // row has that number.
+  bool PutBack(TRecord& record) {
+    const CString taken = TRows::Filter(record);
+    return this->AddRow(record, kSorted, &taken, /*keepNumber=*/true);
+  }
   bool Modify(const TRecord& record, int index) { return this->ModifyRow(record, index, KeyOf(index), kSorted); }
   bool Delete(int index) { return this->DeleteRow(index, KeyOf(index), kSorted); }
 

@@ -84,6 +84,10 @@ CRemiseList::CRemiseList(Table table)
       m_store(table == Table::RemiseSpot ? decltype(m_store)(std::in_place_index<0>)
                                          : decltype(m_store)(std::in_place_index<1>)) {}
 
+void CRemiseList::NoteInJournal(QString note) {
+  OnStore([&](auto& store) { store.NoteInJournal(std::move(note)); });
+}
+
 bool CRemiseList::Load() {
   return OnStore([](auto& store) { return store.Load(); });
 }

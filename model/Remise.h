@@ -111,6 +111,7 @@ class CRemiseList {
   const CRemise& operator[](int index) const { return GetAt(index); }
   // What the last Add, Modify or Delete did with its row (see CRecordStore).
   CRowOutcome LastOutcome() const;
+  void NoteInJournal(QString note);
   const std::vector<CRemise>& Array() const;
 
  private:

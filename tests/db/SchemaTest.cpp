@@ -9,6 +9,7 @@
 #include "model/Format.h"
 #include "model/Grp.h"
 #include "model/Remise.h"
+#include "model/Ville.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -159,4 +160,30 @@ TEST(Schema, TheCreateTool) {
   std::tie(status, errors) = CreateTool(t, {"--database", "mysql://db/ondavera"});
   EXPECT_EQ(status, 2);
   EXPECT_EQ(errors, QString("kestrane-createdb: ") + kUnknownDatabaseMessage + "\n");
+}
+
+// --journal gives a database made before the journal one, touching nothing
+// else; a database that has one is left alone.
+TEST(Schema, TheCreateToolAddsTheJournalToADatabaseMadeBeforeIt) {
+  TestDatabase t;
+  t.Exec("DROP TABLE Journal");
+  t.Exec("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES ('Agde', 34003, 29000)");
+  const QStringList database = t.OnServer() ? QStringList{"--database", QString::fromStdString(t.Name().Text())}
+                                            : QStringList{};
+  auto [status, errors] = CreateTool(t, QStringList{"--journal"} + database);
+  EXPECT_EQ(status, 0) << errors.toStdString();
+  EXPECT_EQ(t.Count("Journal"), 0);
+  EXPECT_EQ(t.Joined("SELECT Libelle || ' ' || Commune || ' ' || NbHabitantsInsee FROM Villes"), "Agde 34003 29000");
+  MessageRecorder messages;
+  CVilleList villes;
+  ASSERT_TRUE(villes.Load());
+  CVille sete;
+  sete.Libelle = "Sete";
+  ASSERT_TRUE(villes.Add(sete));
+  EXPECT_EQ(t.Joined("SELECT Operation || ' ' || Libelle FROM Journal"), "ajout Sete");
+
+  std::tie(status, errors) = CreateTool(t, QStringList{"--journal"} + database);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(errors.contains("rien n'a été créé")) << errors.toStdString();
+  EXPECT_EQ(t.Count("Journal"), 1);
 }

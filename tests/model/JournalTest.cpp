@@ -12,6 +12,9 @@
 #include "model/Grp.h"
 #include "model/InfoStationVille.h"
 #include "model/Journal.h"
+#include "model/JournalQuery.h"
+#include "model/JournalRestore.h"
+#include "import/ImportCommands.h"
 #include "model/Remise.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
@@ -278,6 +281,233 @@ TYPED_TEST(JournalOfEveryStore, AChangeThatWritesNothingWritesNoLine) {
   const int index = this->IndexOf(list, record);
   ASSERT_TRUE(list.Delete(index));  // gone meanwhile: nothing to delete
   EXPECT_EQ(Lines().size(), 1u);
+}
+
+CVille City(const char* name, std::int32_t population) {
+  CVille v;
+  v.Libelle = name;
+  v.NbHabitantsInsee = population;
+  return v;
+}
+
+// A journal that cannot take a line takes no change either: the store fails
+// with the engine's message and the row stays as it was.
+TEST(Journal, AChangeWhoseLineCannotBeWrittenIsNotWritten) {
+  TestDatabase db;
+  MessageRecorder messages;
+  CVilleList villes;
+  CVille agde = City("Agde", 29000);
+  ASSERT_TRUE(villes.Add(agde));
+  db.RefuseInserts("Journal", "1 = 1", "journal plein");
+  CVille sete = City("Sete", 43000);
+  EXPECT_FALSE(villes.Add(sete));
+  EXPECT_FALSE(villes.Modify(City("Agde", 30000), 0));
+  EXPECT_FALSE(villes.Delete(0));
+  EXPECT_EQ(messages.messages, QStringList(3, db.Source() + ",journal plein"));
+  EXPECT_EQ(db.Joined("SELECT Libelle || ' ' || NbHabitantsInsee FROM Villes"), "Agde 29000");
+  EXPECT_EQ(db.Count("Journal"), 1);
+}
+
+// A database made before the journal: every change is written as before,
+// and nothing else appears in it.
+TEST(Journal, ADatabaseWithoutTheJournalWorksAsBefore) {
+  TestDatabase db;
+  MessageRecorder messages;
+  db.Exec("DROP TABLE Journal");
+  bool kept = true;
+  ASSERT_TRUE(DatabaseKeepsJournal(kept));
+  EXPECT_FALSE(kept);
+  CVilleList villes;
+  CVille agde = City("Agde", 29000);
+  ASSERT_TRUE(villes.Add(agde));
+  ASSERT_TRUE(villes.Modify(City("Agde", 30000), 0));
+  ASSERT_TRUE(villes.Delete(0));
+  const CFilePath file = CFilePath::FromNative(db.Folder() + "/t.txt");
+  {
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("1\n2\n1\n\n 1/ 9/2025\n", f);  // the city added below, after the one deleted above
+    for (int d = 0; d < 7; ++d) {
+      for (int s = 0; s < 48; ++s) std::fputs(s ? "\t10" : "10", f);
+      std::fputs("\n", f);
+    }
+    std::fputs("335\n", f);
+    std::fclose(f);
+  }
+  db.Exec("INSERT INTO Stations (Libelle) VALUES ('Radio Alizé'); INSERT INTO Villes (Libelle) VALUES ('Agde')");
+  EXPECT_TRUE(ImportTariffFiles({file}));
+  EXPECT_EQ(messages.messages, QStringList{"Import des Tarifs Terminé"});
+  EXPECT_EQ(db.Count("Tarifs"), 1);
+  EXPECT_EQ(db.Query("SELECT count(*) FROM " + std::string(db.OnServer() ? "pg_tables WHERE tablename = 'journal'"
+                                                                           : "sqlite_schema WHERE name = 'Journal'")),
+            "0");
+}
+
+// An imported file's line: its name, and how many periods it added and then replaced.
+TEST(Journal, AnImportedFileWritesWhatItAddedAndReplaced) {
+  TestDatabase db;
+  MessageRecorder messages;
+  AddReferences(db);
+  const CFilePath file = CFilePath::FromNative(db.Folder() + "/tarifs.txt");
+  {
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("1\n1\n2\n", f);
+    for (const char* date : {" 1/ 9/2025", " 1/10/2025"}) {
+      std::fprintf(f, "\n%s\n", date);
+      for (int d = 0; d < 7; ++d) {
+        for (int s = 0; s < 48; ++s) std::fputs(s ? "\t10" : "10", f);
+        std::fputs("\n", f);
+      }
+      std::fputs("335\n", f);
+    }
+    std::fclose(f);
+  }
+  ASSERT_TRUE(ImportTariffFiles({file}));
+  ASSERT_TRUE(ImportTariffFiles({file}));
+  const std::vector<CJournalLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  for (const CJournalLine& line : lines) {
+    EXPECT_EQ(line.Operation.ToUtf8(), kJournalImport);
+    EXPECT_EQ(line.NomTable.ToUtf8(), "Tarifs");
+    EXPECT_EQ(line.Libelle.ToUtf8(), file.Native());
+    EXPECT_FALSE(line.HasRowBefore());
+  }
+  EXPECT_EQ(lines[0].Detail.ToUtf8(), "2 périodes ajoutées, 0 période remplacée");
+  EXPECT_EQ(lines[1].Detail.ToUtf8(), "0 période ajoutée, 2 périodes remplacées");
+}
+
+// On a server a line says who and when as the server knows them, whatever
+// the writer sent.
+TEST(JournalOnServer, LinesCarryTheServersLoginAndTimeWhateverTheWriterSays) {
+  TestDatabase db(/*createFile=*/true, TestEngine::Server);
+  db.Exec("INSERT INTO Journal (Quand, Qui, NomTable, Operation) VALUES ('1999-01-01 00:00:00', 'quelqu''un', 'Villes', "
+          "'ajout')");
+  EXPECT_EQ(db.Query("SELECT Qui = session_user::text FROM Journal"), "t");
+  EXPECT_EQ(db.Query("SELECT abs(extract(epoch FROM Quand - (now() AT TIME ZONE 'UTC'))) < 60 FROM Journal"), "t");
+}
+
+// A station deleted by mistake comes back with its number: the periods that
+// refer to it are its own again.
+TEST(JournalRestore, ADeletedStationComesBackWithItsNumberAndItsPeriods) {
+  TestDatabase db;
+  MessageRecorder messages;
+  AddReferences(db);
+  CStationList stations;
+  CStation onde;
+  onde.Libelle = "Onde Bleue";
+  ASSERT_TRUE(stations.Add(onde));
+  ASSERT_EQ(onde.NrUnique, 2);
+  CTarifList periods;
+  CTarif tarif = TarifsCase::New();
+  tarif.NrStation = 2;
+  ASSERT_TRUE(periods.Add(tarif));
+  ASSERT_TRUE(stations.Load());
+  ASSERT_TRUE(stations.Delete(1));
+  ASSERT_EQ(db.Count("Stations"), 1);
+
+  std::vector<CJournalEntry> entries;
+  CJournalFilter deletions;
+  deletions.table = "Stations";
+  ASSERT_TRUE(ReadJournal(deletions, 0, 10, entries));
+  ASSERT_FALSE(entries.empty());
+  ASSERT_EQ(entries[0].line.Operation.ToUtf8(), kJournalSuppression);
+  std::optional<CJournalLine> line;
+  ASSERT_TRUE(ReadJournalLine(entries[0].line.NrUnique, line));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(RestoreJournalLine(*line), CRestoreOutcome::Restored);
+  EXPECT_TRUE(messages.messages.isEmpty());
+  EXPECT_EQ(db.Joined("SELECT NrUnique || ' ' || Libelle FROM Stations ORDER BY NrUnique"), "1 Radio Alizé,2 Onde Bleue");
+  ASSERT_TRUE(periods.Load(2, 1));
+  EXPECT_EQ(periods.GetSize(), 1);
+  // The restore is a change of its own, in the journal too.
+  ASSERT_TRUE(ReadJournal(deletions, 0, 10, entries));
+  EXPECT_EQ(entries[0].line.Operation.ToUtf8(), kJournalAjout);
+  EXPECT_EQ(entries[0].line.Detail.ToUtf8(), "rétablit la ligne " + std::to_string(line->NrUnique));
+  // Once back, it cannot come back a second time.
+  EXPECT_EQ(RestoreJournalLine(*line), CRestoreOutcome::KeyTaken);
+  EXPECT_EQ(db.Count("Stations"), 2);
+}
+
+// A modification put back gives the row its former values; one whose row is
+// gone, or a deletion whose key another row took, writes nothing.
+TEST(JournalRestore, AModificationIsUndoneAndWhatCannotComeBackIsRefused) {
+  TestDatabase db;
+  MessageRecorder messages;
+  AddReferences(db);
+  CTarifList periods;
+  ASSERT_TRUE(periods.Add(TarifsCase::New()));
+  ASSERT_TRUE(periods.Load(1, 1));
+  CTarif changed = periods[0];
+  TarifsCase::Change(changed);
+  ASSERT_TRUE(periods.Modify(changed, 0));
+  CJournalFilter modifications;
+  modifications.key = "1/1/2025-09-01";
+  modifications.table = "Tarifs";
+  std::vector<CJournalEntry> entries;
+  ASSERT_TRUE(ReadJournal(modifications, 0, 10, entries));
+  std::optional<CJournalLine> modification;
+  ASSERT_TRUE(ReadJournalLine(entries[0].line.NrUnique, modification));
+  std::int64_t later = -1;
+  ASSERT_TRUE(CountLaterLines(*modification, later));
+  EXPECT_EQ(later, 0);
+
+  EXPECT_EQ(RestoreJournalLine(*modification), CRestoreOutcome::Restored);
+  ASSERT_TRUE(periods.Load(1, 1));
+  EXPECT_TRUE(periods[0].Grille == TarifsCase::New().Grille);
+  ASSERT_TRUE(CountLaterLines(*modification, later));
+  EXPECT_EQ(later, 1);
+  ASSERT_TRUE(ReadJournal(modifications, 0, 10, entries));
+  EXPECT_EQ(entries[0].line.Detail.ToUtf8(),
+            "rétablit la ligne " + std::to_string(modification->NrUnique) + " ; Prix : 2 valeurs changées");
+
+  ASSERT_TRUE(periods.Delete(0));
+  EXPECT_EQ(RestoreJournalLine(*modification), CRestoreOutcome::Gone);
+  ASSERT_TRUE(ReadJournal(modifications, 0, 1, entries));
+  std::optional<CJournalLine> deletion;
+  ASSERT_TRUE(ReadJournalLine(entries[0].line.NrUnique, deletion));
+  ASSERT_TRUE(periods.Add(TarifsCase::New()));  // the date taken again
+  EXPECT_EQ(RestoreJournalLine(*deletion), CRestoreOutcome::KeyTaken);
+  EXPECT_EQ(db.Count("Tarifs"), 1);
+  EXPECT_EQ(RestoreRefusal(CRestoreOutcome::KeyTaken, *deletion),
+            "« Radio Alizé / Agde / 01/09/2025 » ne peut pas revenir : une autre ligne porte maintenant sa clé.");
+  EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// Newest first, a page at a time, by table, by dates and by a text.
+TEST(JournalQuery, ChoosesLinesByTableDatesAndTextNewestFirstAPageAtATime) {
+  TestDatabase db;
+  MessageRecorder messages;
+  for (int i = 1; i <= 30; ++i) {
+    CVilleList villes;
+    CVille v = City(i % 3 == 0 ? "Montpellier" : "Agde", i);
+    ASSERT_TRUE(villes.Add(v));
+  }
+  CStationList stations;
+  CStation s;
+  s.Libelle = "Onde Bleue";
+  ASSERT_TRUE(stations.Add(s));
+
+  std::vector<CJournalEntry> page;
+  ASSERT_TRUE(ReadJournal({}, 0, 12, page));
+  ASSERT_EQ(page.size(), 12u);
+  EXPECT_EQ(page[0].line.NomTable.ToUtf8(), "Stations");
+  for (size_t i = 1; i < page.size(); ++i) EXPECT_LT(page[i].line.NrUnique, page[i - 1].line.NrUnique);
+  std::vector<CJournalEntry> next;
+  ASSERT_TRUE(ReadJournal({}, page.back().line.NrUnique, 100, next));
+  EXPECT_EQ(page.size() + next.size(), 31u);
+
+  CJournalFilter cities;
+  cities.table = "Villes";
+  cities.text = "montp";
+  ASSERT_TRUE(ReadJournal(cities, 0, 100, page));
+  EXPECT_EQ(page.size(), 10u);
+  cities.from = QDateTime::currentDateTimeUtc().addSecs(3600);
+  ASSERT_TRUE(ReadJournal(cities, 0, 100, page));
+  EXPECT_TRUE(page.empty());
+  cities.from = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  cities.until = QDateTime::currentDateTimeUtc().addSecs(3600);
+  ASSERT_TRUE(ReadJournal(cities, 0, 100, page));
+  EXPECT_EQ(page.size(), 10u);
+  EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 }  // namespace

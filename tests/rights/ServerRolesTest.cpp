@@ -9,6 +9,7 @@
 
 #include "db/Schema.h"
 #include "model/Rights.h"
+#include "model/Ville.h"
 #include "tests/rights/Operator.h"
 #include "tests/support/RawServer.h"
 
@@ -135,8 +136,14 @@ const LoginCase kLogins[] = {
     {"Saisie", Right::Write, "", "Villes,Stations,Cibles,Tarifs,Grp,Formats,RemiseSpot,RemiseFinanciere,StationVilleInfo"},
     {"TarifsByHand", std::nullopt,
      "GRANT SELECT ON villes, stations TO %1; GRANT SELECT, INSERT, UPDATE, DELETE ON tarifs TO %1; "
-     "GRANT USAGE ON SEQUENCE tarifs_rowid_seq TO %1",
+     "GRANT USAGE ON SEQUENCE tarifs_rowid_seq TO %1; GRANT SELECT, INSERT ON journal TO %1; "
+     "GRANT USAGE ON SEQUENCE journal_rowid_seq, journal_nrunique_seq TO %1",
      "Tarifs"},
+    // Every change adds its line to the journal: without that right, none can be saved.
+    {"TarifsWithoutTheJournal", std::nullopt,
+     "GRANT SELECT ON villes, stations TO %1; GRANT SELECT, INSERT, UPDATE, DELETE ON tarifs TO %1; "
+     "GRANT USAGE ON SEQUENCE tarifs_rowid_seq TO %1",
+     ""},
     {"TarifsWithoutItsSequence", std::nullopt, "GRANT SELECT, INSERT, UPDATE, DELETE ON tarifs TO %1", ""},
     {"VillesWithoutDelete", std::nullopt,
      "GRANT SELECT, INSERT, UPDATE ON villes TO %1; GRANT USAGE ON SEQUENCE villes_rowid_seq, villes_nrunique_seq TO %1",
@@ -207,4 +214,22 @@ TEST_F(FreshClusterOnServer, TwoCreatorsMakingTheRolesAtOnceBothSucceed) {
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
   EXPECT_EQ(Roles(), "kestrane_lecture,kestrane_saisie");
   EXPECT_EQ(RoleRights(cluster->Conninfo("seconde")), kGranted);
+}
+
+// A login of kestrane_saisie adds its changes' lines to the journal, in its
+// own name, and can neither change nor remove a line.
+TEST(JournalRightsOnServer, TheWritersRoleAddsLinesButNeverChangesOrRemovesOne) {
+  TestDatabase db(/*createFile=*/true, TestEngine::Server);
+  MessageRecorder messages;
+  const Operator saisie(db, Right::Write);
+  CVilleList villes;
+  CVille agde;
+  agde.Libelle = "Agde";
+  ASSERT_TRUE(villes.Add(agde)) << messages.messages.join('\n').toStdString();
+  EXPECT_EQ(db.Query("SELECT Qui FROM Journal"), saisie.Login());
+  RawServer login(saisie.Name().Text());
+  EXPECT_THROW(login.Exec("UPDATE journal SET detail = 'effacé'"), std::runtime_error);
+  EXPECT_THROW(login.Exec("DELETE FROM journal"), std::runtime_error);
+  EXPECT_EQ(db.Count("Journal"), 1);
+  EXPECT_EQ(db.Query("SELECT Detail FROM Journal"), "");
 }

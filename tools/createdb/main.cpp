@@ -1,12 +1,15 @@
 // kestrane-createdb [--database BASE] [--demo] [FILE]
 // kestrane-createdb --roles [--database BASE]
+// kestrane-createdb --journal [--database BASE] [FILE]
 // Creates a new, empty Ondavera database (default: ondavera.mdb in the current
 // directory, or the database KESTRANE_DATABASE names): a new file, or the nine
-// tables in an existing, empty database on a PostgreSQL server, with the
-// server's two group roles (kestrane_lecture, kestrane_saisie) made if
-// missing and granted on them; --demo also fills it with data for trying the
-// program. --roles only makes the roles and grants them on the nine tables
-// of an existing server database (one created before the roles were).
+// tables and the journal of changes in an existing, empty database on a
+// PostgreSQL server, with the server's two group roles (kestrane_lecture,
+// kestrane_saisie) made if missing and granted on them; --demo also fills it
+// with data for trying the program. --roles only makes the roles and grants
+// them on the tables of an existing server database (one created before the
+// roles were); --journal only adds the journal of changes to an existing
+// database made before it, file or server.
 
 #include <QFile>
 #include <cstdio>
@@ -26,6 +29,7 @@ int Usage(FILE* out) {
   std::fputs(
       "Usage : kestrane-createdb [--database BASE] [--demo] [FICHIER]\n"
       "        kestrane-createdb --roles [--database BASE]\n"
+      "        kestrane-createdb --journal [--database BASE] [FICHIER]\n"
       "        kestrane-createdb --help | --version\n"
       "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant, ou\n"
       "la base que nomme KESTRANE_DATABASE) ; --demo y ajoute des stations, des cibles et\n"
@@ -35,9 +39,12 @@ int Usage(FILE* out) {
       "déjà l'une des tables n'est pas touchée. Sur un serveur, les rôles de groupe\n"
       "kestrane_lecture (lecture des tables) et kestrane_saisie (lecture et écriture)\n"
       "sont créés s'ils manquent et reçoivent leurs droits sur les tables ; --roles fait\n"
-      "seulement cela, sur les tables d'une base existante.\n\n"
+      "seulement cela, sur les tables d'une base existante. Une base neuve tient le\n"
+      "journal des modifications (qui a changé quoi, et quand) ; --journal l'ajoute à une\n"
+      "base existante qui n'en a pas, sans rien toucher d'autre.\n\n"
       "Usage: kestrane-createdb [--database DATABASE] [--demo] [FILE]\n"
       "       kestrane-createdb --roles [--database DATABASE]\n"
+      "       kestrane-createdb --journal [--database DATABASE] [FILE]\n"
       "       kestrane-createdb --help | --version\n"
       "Creates an empty Ondavera database (default: ondavera.mdb in the current directory,\n"
       "or the database KESTRANE_DATABASE names); --demo adds stations, audience targets\n"
@@ -47,7 +54,9 @@ int Usage(FILE* out) {
       "that already holds one of the tables is left alone. On a server, the group roles\n"
       "kestrane_lecture (reads the tables) and kestrane_saisie (reads and writes them)\n"
       "are made if missing and granted their rights on the tables; --roles does only\n"
-      "that, on the tables of an existing database.\n",
+      "that, on the tables of an existing database. A new database keeps the journal of\n"
+      "changes (who changed what, and when); --journal adds it to an existing database\n"
+      "that lacks it, touching nothing else.\n",
       out);
   std::fputs(kDatabaseOptionHelp, out);
   return out == stdout ? 0 : 2;
@@ -78,6 +87,19 @@ int GrantRolesOn(const CDatabaseName& database, bool demo) {
   return 0;
 }
 
+// --journal: the journal of changes added to a database made before it.
+int AddJournalTo(const CDatabaseName& database, bool otherOption) {
+  if (otherOption) return Usage(stderr);
+  try {
+    AddJournal(database);
+  } catch (const CDaoException& e) {
+    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+    return 1;
+  }
+  std::printf("Journal des modifications ajouté à : %s\n", database.Display().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,12 +108,15 @@ int main(int argc, char** argv) {
   if (selection.usageError) return Usage(stderr);
   bool demo = false;
   bool roles = false;
+  bool journal = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       demo = true;
     } else if (std::strcmp(argv[i], "--roles") == 0) {
       roles = true;
+    } else if (std::strcmp(argv[i], "--journal") == 0) {
+      journal = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       return Usage(stdout);
     } else if (std::strcmp(argv[i], "--version") == 0) {
@@ -115,6 +140,7 @@ int main(int argc, char** argv) {
   }
   const CDatabaseName database =
       path ? CDatabaseName::File(path) : selection.name ? *selection.name : CDatabaseName(kDefaultDatabaseFile);
+  if (journal) return AddJournalTo(database, demo || roles);
   if (roles) return GrantRolesOn(database, demo);
   try {
     CreateDatabase(database);

@@ -24,6 +24,7 @@ void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTabl
 std::string ServerTablesStatements(const std::vector<CDbTable>& tables);
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
 void CloseIdleServerSessions();
+std::string ServerStampingTriggerName(const CDbTable& table);
 
 // Rights: on the server (PgRights.cpp), the group roles and the login's
 // privileges; on a file (FileRights.cpp), the file system's permissions.

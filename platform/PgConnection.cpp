@@ -802,12 +802,21 @@ std::string ColumnDefinition(const CDbColumn& column) {
   return name;
 }
 
+}  // namespace
+
+std::string ServerStampingTriggerName(const CDbTable& table) {
+  if (!table.serverLoginColumn && !table.serverTimeColumn) return {};
+  return FoldedName(table.name) + "_stamp";
+}
+
+namespace {
+
 // The columns the server fills itself in every row added: a trigger sets
 // them before the row is stored, so that no writer can put another login's
 // name or another time in them. Only the table's owner could drop it.
 std::string StampingTrigger(const CDbTable& table) {
   if (!table.serverLoginColumn && !table.serverTimeColumn) return {};
-  const std::string stamp = QuotedName(FoldedName(table.name) + "_stamp");
+  const std::string stamp = QuotedName(ServerStampingTriggerName(table));
   std::string body;
   if (table.serverLoginColumn) body += "NEW." + QuotedName(table.serverLoginColumn) + " := session_user; ";
   if (table.serverTimeColumn) body += "NEW." + QuotedName(table.serverTimeColumn) + " := now() AT TIME ZONE 'UTC'; ";

@@ -28,11 +28,13 @@ const TableData& Table(const std::string& name) {
 
 using Rows = std::vector<Row>;
 
-TEST(JetSourceTest, ReadsTheNineTablesInOrder) {
+// A Jet file came before the journal of changes: it gives one without lines.
+TEST(JetSourceTest, ReadsTheNineTablesInOrderThenAnEmptyJournal) {
   std::vector<std::string> names;
   for (const TableData& table : Fixture().tables) names.push_back(table.layout->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Villes", "Stations", "Cibles", "Tarifs", "Grp", "Formats", "RemiseSpot",
-                                             "RemiseFinanciere", "StationVilleInfo"}));
+                                             "RemiseFinanciere", "StationVilleInfo", "Journal"}));
+  EXPECT_TRUE(Fixture().tables.back().rows.empty());
 }
 
 // Texts arrive as UTF-8 from the file's UTF-16; number 4 (a deleted city) is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/migrate/LegacyFixture.h"
 #include "tests/migrate/RoundTrip.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
@@ -40,6 +41,25 @@ TEST(KestraneSourceTest, AFileCopiesRowForRowAndCounterForCounter) {
   RawDatabase copy(place.Folder() + "/copie1.mdb");  // the edge values
   copy.Exec("INSERT INTO Stations (Libelle) VALUES ('Nouvelle')");
   EXPECT_EQ(copy.QueryText("SELECT NrUnique FROM Stations"), "42");
+}
+
+}  // namespace
+
+namespace {
+
+// A database made before the journal of changes migrates whole, into a new
+// database that keeps one, empty.
+TEST(KestraneSourceTest, ADatabaseWithoutTheJournalComesOverWithAnEmptyOne) {
+  TestDatabase place(/*createFile=*/false, TestEngine::File);
+  const std::string source = place.Folder() + "/avant.mdb", copy = place.Folder() + "/copie.mdb";
+  WriteDatabaseFile(source, EdgeValueDatabase());
+  RawDatabase(source).Exec("DROP TABLE Journal");
+  const ProgramRun run = RunProgram(KESTRANE_MIGRATE_TOOL, {Q(source), Q(copy)});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Journal : 0 ligne copiée"), std::string::npos) << run.out;
+  EXPECT_EQ(RawDatabase(copy).QueryInt("SELECT count(*) FROM Journal"), 0);
+  EXPECT_EQ(RawDatabase(copy).QueryInt("SELECT count(*) FROM StationVilleInfo"), 2);
 }
 
 }  // namespace

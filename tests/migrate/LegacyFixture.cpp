@@ -122,10 +122,11 @@ const char* const kLegacyTableLines =
     "RemiseSpot : 2 lignes copiées\n"
     "RemiseFinanciere : 1 ligne copiée\n"
     "StationVilleInfo : 2 lignes copiées\n";
+const char* const kLegacyJournalLine = "Journal : 0 ligne copiée ; numéro suivant 1 (plus grand numéro présent)\n";
 
 migrate::RateDatabase EmptyDatabase() {
   migrate::RateDatabase database;
-  for (const migrate::TableLayout& layout : migrate::RateTables()) {
+  for (const migrate::TableLayout& layout : migrate::MigratedTables()) {
     database.tables.emplace_back();
     database.tables.back().layout = &layout;
   }
@@ -154,5 +155,13 @@ migrate::RateDatabase EdgeValueDatabase() {
   // line ends, backslashes, and what would read as NULL or an end of data.
   Table(database, "StationVilleInfo").rows = {
       {1, 2, std::string("a\tb\nc\r\nd\\e"), std::string("\\N")}, {3, 4, std::string("\\."), std::string("\\")}};
+  // The journal's lines keep who wrote them and when, whatever engine they go to.
+  Table(database, "Journal").rows = {
+      {7, DateTime{2025, 9, 1, 8, 30, 0}, std::string("alice"), std::string("Villes"), std::string("2"),
+       std::string("Agde"), std::string("modification"), std::string("Habitants INSEE : de 1 à 2"), Bytes{1, 2, 0, 255}},
+      {9, DateTime{2025, 9, 2, 23, 59, 59}, std::string("bob"), std::string("Tarifs"), std::string("C:\\grille.txt"),
+       std::string("C:\\grille.txt"), std::string("import"), std::string("3 périodes ajoutées,\t0 remplacée"),
+       Bytes{}}};
+  Table(database, "Journal").lastNumberGiven = 9;
   return database;
 }

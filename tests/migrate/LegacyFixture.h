@@ -41,9 +41,11 @@ migrate::Bytes TierList(std::initializer_list<std::pair<std::int32_t, float>> ti
 
 migrate::DateTime Day(int year, int month, int day);
 
-// The lines kestrane-migrate prints for the fixture, one per table, before
-// its last line.
+// The lines kestrane-migrate prints for the fixture, one per table of the
+// nine, then the line of the journal of changes, which the Jet file lacks,
+// before its last line.
 extern const char* const kLegacyTableLines;
+extern const char* const kLegacyJournalLine;
 
 // Every table present and empty, counters at 0.
 migrate::RateDatabase EmptyDatabase();

@@ -19,7 +19,7 @@ TEST(MigrateToolTest, TheLegacyDatabaseComesOverWhole) {
   const ToolResult result = RunMigrateTool({QString::fromStdString(LegacyFixturePath()), QString::fromStdString(dest.Path())});
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
-            QString::fromStdString(kLegacyTableLines + ("Base créée et vérifiée : " + dest.Path() + "\n")));
+            QString::fromStdString(kLegacyTableLines + (kLegacyJournalLine + ("Base créée et vérifiée : " + dest.Path() + "\n"))));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(FilesIn(dest.Folder()), QStringList{"ondavera.mdb"});
 

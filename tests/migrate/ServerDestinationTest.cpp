@@ -40,8 +40,8 @@ TEST(MigrateToolOnServer, TheLegacyDatabaseComesOverWholeAndASecondRunIsRefused)
   QString out;
   const auto [status, errors] = RunTool({QString::fromStdString(LegacyFixturePath()), conninfo}, &out);
   EXPECT_EQ(errors, "");
-  EXPECT_EQ(out, QString::fromStdString(kLegacyTableLines +
-                                        ("Base créée et vérifiée : " + dest.Name().Display() + "\n")));
+  EXPECT_EQ(out, QString::fromStdString(kLegacyTableLines + (kLegacyJournalLine + ("Base créée et vérifiée : " +
+                                                                                   dest.Name().Display() + "\n"))));
   EXPECT_EQ(status, 0);
 
   // What the program finds there.

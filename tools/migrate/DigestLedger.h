@@ -23,7 +23,7 @@ class DigestLedger {
   DigestLedger(const DigestLedger&) = delete;
   DigestLedger& operator=(const DigestLedger&) = delete;
 
-  // One row of table `table` (its place in RateTables()).
+  // One row of table `table` (its place in MigratedTables()).
   void Add(std::size_t table, Side side, std::uint64_t digest);
   // For each of `tables` tables, how many rows written have no exact copy
   // among those read back: each digest counts as often as it was added, so

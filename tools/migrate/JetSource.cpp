@@ -292,6 +292,9 @@ void ReadJetDatabase(const std::string& path, RowSink& sink) {
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
   const JetPages pages(path);
   for (const TableLayout& layout : RateTables()) JetTableReader(mdb.get(), pages, layout, path).Read(sink);
+  // The journal of changes came after the Jet files: it goes over empty.
+  for (const TableLayout& layout : MigratedTables())
+    if (layout.optional) GiveEmpty(layout, sink);
   // Every row read whole, but the file does not end on a page boundary: it
   // was cut or added to, and what it held cannot be trusted whole.
   if (pages.FileSize() % JetPages::kPageSize != 0)

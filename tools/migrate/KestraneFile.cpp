@@ -20,9 +20,20 @@ class FileReader {
   void Read(RowSink& sink) {
     // One read transaction: everything below sees the same committed state.
     m_link.Exec("BEGIN");
-    for (const TableLayout& layout : RateTables()) CheckKestraneTable(m_shown, layout, Columns(layout.name));
+    std::vector<const TableLayout*> held;
+    for (const TableLayout& layout : MigratedTables()) {
+      const std::vector<std::string> columns = Columns(layout.name);
+      if (layout.optional && columns.empty()) continue;  // a database made before its journal
+      CheckKestraneTable(m_shown, layout, columns);
+      held.push_back(&layout);
+    }
     m_hasSequences = !Columns("sqlite_sequence").empty();
-    for (const TableLayout& layout : RateTables()) ReadTable(layout, sink);
+    for (const TableLayout& layout : MigratedTables()) {
+      if (std::find(held.begin(), held.end(), &layout) != held.end())
+        ReadTable(layout, sink);
+      else
+        GiveEmpty(layout, sink);
+    }
     m_link.Exec("COMMIT");
   }
 

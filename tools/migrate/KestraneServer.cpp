@@ -19,8 +19,19 @@ class ServerReader {
   explicit ServerReader(const ServerLink& link) : m_link(link) {}
 
   void Read(RowSink& sink) const {
-    for (const TableLayout& layout : RateTables()) CheckKestraneTable(m_link.Shown(), layout, Columns(layout));
-    for (const TableLayout& layout : RateTables()) ReadTable(layout, sink);
+    std::vector<const TableLayout*> held;
+    for (const TableLayout& layout : MigratedTables()) {
+      const std::vector<std::string> columns = Columns(layout);
+      if (layout.optional && columns.empty()) continue;  // a database made before its journal
+      CheckKestraneTable(m_link.Shown(), layout, columns);
+      held.push_back(&layout);
+    }
+    for (const TableLayout& layout : MigratedTables()) {
+      if (std::find(held.begin(), held.end(), &layout) != held.end())
+        ReadTable(layout, sink);
+      else
+        GiveEmpty(layout, sink);
+    }
   }
 
  private:

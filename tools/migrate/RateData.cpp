@@ -73,6 +73,20 @@ const std::vector<TableLayout>& RateTables() {
   return tables;
 }
 
+const std::vector<TableLayout>& MigratedTables() {
+  static const std::vector<TableLayout> tables = [] {
+    std::vector<TableLayout> all = RateTables();
+    all.push_back({"Journal",
+                   {{"NrUnique", K::Integer32}, {"Quand", K::DateTime}, {"Qui", K::Text}, {"NomTable", K::Text},
+                    {"Cle", K::Text}, {"Libelle", K::Text}, {"Operation", K::Text}, {"Detail", K::Text},
+                    {"Avant", K::Bytes}},
+                   /*numbered=*/true,
+                   /*optional=*/true});
+    return all;
+  }();
+  return tables;
+}
+
 std::string DateTime::ToIso() const {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);

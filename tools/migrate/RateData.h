@@ -44,10 +44,16 @@ struct TableLayout {
   std::vector<ColumnLayout> columns;
   // Villes, Stations and Cibles number their rows themselves (column 0, NrUnique).
   bool numbered = false;
+  // A table a rate database may lack (the journal of changes, which a Jet
+  // file and a database made before it have not): such a source gives it
+  // without rows.
+  bool optional = false;
 };
 
 // The nine tables, each with its columns in their stored order.
 const std::vector<TableLayout>& RateTables();
+// What a migration copies: the nine tables, then the journal of changes.
+const std::vector<TableLayout>& MigratedTables();
 
 // Refuses (MigrationError) a table of the database shown as `database` whose
 // columns (columnsFound, names in any case; none when the table is missing)

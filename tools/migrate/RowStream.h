@@ -1,6 +1,6 @@
 #pragma once
 // Rows on their way from a source to a destination, one at a time: a source
-// hands the nine tables in the order of RateTables() to a sink, each row as
+// hands the tables in the order of MigratedTables() to a sink, each row as
 // soon as it is read, so that what a migration holds at any moment is a row
 // (or a small batch of them), never a table. Whatever the size of the
 // source, the memory a migration takes stays the same.
@@ -21,7 +21,7 @@ struct TableEnd {
 };
 
 // Takes the rows of one table after another: BeginTable, AddRow for each row
-// in the source's order, EndTable; nine times. A row is only valid during
+// in the source's order, EndTable; once per table. A row is only valid during
 // the call: a sink keeps what it needs of it, never the row. Throws
 // MigrationError.
 class RowSink {
@@ -31,6 +31,12 @@ class RowSink {
   virtual void AddRow(const Row& row) = 0;
   virtual void EndTable(const TableEnd& end) = 0;
 };
+
+// An optional table a source lacks, given as a table without rows.
+inline void GiveEmpty(const TableLayout& layout, RowSink& sink) {
+  sink.BeginTable(layout);
+  sink.EndTable(TableEnd{});
+}
 
 // Hands every row of a rate database to a sink, as above. Throws
 // MigrationError when the database cannot be read; the sink may have been

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "db/Schema.h"
@@ -41,8 +43,14 @@ class ServerDestination : public Destination {
 
   // Each table's rows go in one COPY, a line of its text format a row,
   // sent as they come.
+  // The journal's lines keep who wrote them and when: the trigger that
+  // stamps a new line with the session's login and the time rests while
+  // the copy runs (this session owns the tables it just created).
   void BeginTable(const TableLayout& layout) override {
     m_layout = &layout;
+    m_stamping = strcasecmp(layout.name, JournalTable().name) == 0 ? CDbConnection::ServerStampingTrigger(JournalTable())
+                                                                   : std::string();
+    if (!m_stamping.empty()) SetStamping("DISABLE");
     m_link.BeginCopy("COPY \"" + Folded(layout.name) + "\" (" + FoldedColumnList(layout) + ") FROM STDIN");
     m_copying = true;
   }
@@ -60,6 +68,7 @@ class ServerDestination : public Destination {
   void EndTable(const TableEnd& end) override {
     m_copying = false;
     m_link.EndCopy();
+    if (!m_stamping.empty()) SetStamping("ENABLE");
     if (!m_layout->numbered) return;
     // The next row the program adds gets one more than the last number given.
     const std::string last = std::to_string(std::max(end.lastNumberGiven, 1));
@@ -81,6 +90,10 @@ class ServerDestination : public Destination {
   }
 
  private:
+  void SetStamping(const char* what) {
+    m_link.Exec(("ALTER TABLE \"" + Folded(m_layout->name) + "\" " + what + " TRIGGER \"" + m_stamping + "\"").c_str());
+  }
+
   // A value in COPY's text format: \N for NULL; in a text, the backslash,
   // the tab between values and the line ends escaped; a byte array in the
   // hexadecimal form "\x…", its backslash escaped too.
@@ -114,6 +127,7 @@ class ServerDestination : public Destination {
   // While a table's rows are written: the table, whether its COPY is under
   // way, and the line of the row being sent.
   const TableLayout* m_layout = nullptr;
+  std::string m_stamping;  // the trigger that rests while the table at hand is copied
   bool m_copying = false;
   std::string m_line;
   bool m_published = false;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "db/Schema.h"
 #include "model/Connection.h"
 
 namespace {
@@ -13,6 +14,19 @@ QString DatabaseInUse() {
   const CDatabaseName& database = CurrentDatabase();
   if (database.IsServer()) return "PostgreSQL : " + QString::fromStdString(database.Display());
   return QFileInfo(QString::fromStdString(database.Text())).absoluteFilePath();
+}
+
+// Whether the database keeps the journal of changes, and when it is one made
+// before the journal, how to give it one. Asked of the database without a
+// message: the box says what it could not tell.
+QString JournalInUse() {
+  try {
+    if (CDbConnection::HasTable(CurrentDatabase(), JournalTable().name))
+      return QStringLiteral("Journal des modifications : oui");
+    return QStringLiteral("Pas de journal des modifications : kestrane-createdb --journal en ajoute un");
+  } catch (const CDaoException&) {
+    return QStringLiteral("Journal des modifications : inconnu, la base n'a pas pu être lue");
+  }
 }
 
 // A label wraps only where a line may break: after each '/' and blank too,
@@ -33,5 +47,6 @@ bool CAboutDlg::OnInitDialog() {
   const QString database = DatabaseInUse();
   base->setText(Breakable("Base : " + database));
   base->setToolTip(database);
+  Control<QLabel>(res::DlgAbout::IDC_JOURNAL)->setText(JournalInUse());
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The About box, dialog 100: the banner, the version text, the database in
-// use (never a password) and OK.
+// use (never a password), whether it keeps a journal of changes, and OK.
 
 #include "platform/ui/CDialog.h"
 #include "res/dialogs/DlgAbout.h"

@@ -14,6 +14,7 @@
 #include "res/Strings.h"
 #include "res/dialogs/DlgAdmin.h"
 #include "res/menus/MenuAdmin.h"
+#include "ui/HistoryEntry.h"
 
 CAdminDlg::CAdminDlg(const CCommandMap& commands, QWidget* parent)
     : CDialog(res::DlgAdmin::IDD, parent), m_commands(commands), m_icon(ApplicationIcon()) {}
@@ -47,13 +48,19 @@ void CAdminDlg::BuildMenu() {
     }
   }
   // There is no system menu on this desktop: the About item lives in a "?"
-  // menu (and in the window's context menu), with its own text.
+  // menu (and in the window's context menu), with its own text; « Historique »
+  // beside it.
   const QString aboutText = LoadResourceString(res::Strings::IDS_A_PROPOS);
   if (!aboutText.isEmpty()) {
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&?"));
     QAction* about = help->addAction(aboutText);
     about->setObjectName(QString::number(IDM_ABOUTBOX));
     connect(about, &QAction::triggered, this, &CAdminDlg::ShowAbout);
+    // The journal of changes, every line of it (ui/DlgHistorique.h).
+    QAction* history = help->addAction(QStringLiteral("&Historique…"));
+    history->setObjectName(QString::number(IDM_HISTORIQUE));
+    history->setEnabled(m_commands.Has(IDM_HISTORIQUE));
+    connect(history, &QAction::triggered, this, [this] { m_commands.Run(IDM_HISTORIQUE, this); });
   }
 }
 

@@ -8,12 +8,14 @@
 #include "ui/DlgCibles.h"
 #include "ui/DlgFormats.h"
 #include "ui/DlgGrps.h"
+#include "ui/DlgHistorique.h"
 #include "ui/DlgImportTarifGlobal.h"
 #include "ui/DlgMailFax.h"
 #include "ui/DlgRemise.h"
 #include "ui/DlgStations.h"
 #include "ui/DlgTarifs.h"
 #include "ui/DlgVilles.h"
+#include "ui/HistoryEntry.h"
 
 namespace {
 
@@ -63,4 +65,6 @@ void RegisterCommands(CCommandMap& commands) {
   commands.Add(Menu::ID_IMPORT_TARIFS, RunTariffFileImport);
   commands.Add(Menu::ID_IMPORT_GRPS, RunGrpFileImport);
   commands.Add(Menu::ID_IMPORT_GRILLE_EURO, RunEditor<CDlgImportTarifGlobal>);
+  // "?" > « Historique… »: the journal of changes, or a word that the database keeps none.
+  commands.Add(IDM_HISTORIQUE, RunHistory);
 }

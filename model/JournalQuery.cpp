@@ -44,11 +44,28 @@ bool DatabaseKeepsJournal(bool& kept) {
   return Reading([&](CDbConnection& connection) { kept = connection.HoldsTable(kJournal); });
 }
 
-bool ReadJournal(const CJournalFilter& filter, std::int32_t before, int count, std::vector<CJournalEntry>& entries) {
+QString JournalMissingText() {
+  return QStringLiteral("Cette base ne tient pas de journal des modifications : la commande « kestrane-createdb "
+                        "--journal » lui en ajoute un.");
+}
+
+const std::vector<const char*>& JournaledTables() {
+  static const std::vector<const char*> tables = {"Villes",  "Stations",   "Cibles",           "Tarifs",
+                                                  "Grp",     "Formats",    "RemiseSpot",       "RemiseFinanciere",
+                                                  "StationVilleInfo"};
+  return tables;
+}
+
+namespace {
+
+// Up to count lines matching filter, from the line numbered bound on (not
+// included; 0: from the newest, or the oldest), newest or oldest first.
+bool ReadLines(const CJournalFilter& filter, std::int32_t bound, bool newestFirst, int count,
+               std::vector<CJournalEntry>& entries) {
   entries.clear();
   return Reading([&](CDbConnection& c) {
     auto column = [&](const char* name) { return c.Quoted(name); };
-    // The conditions the database chooses by, each a parameter after the first (the line to read before).
+    // The conditions the database chooses by, each a parameter after the first (the line to read on from).
     std::vector<std::pair<std::string, std::string>> terms;
     if (!filter.table.IsEmpty()) terms.push_back({column("NomTable") + " = ", filter.table.ToUtf8()});
     if (!filter.key.IsEmpty()) terms.push_back({column("Cle") + " = ", filter.key.ToUtf8()});
@@ -58,19 +75,21 @@ bool ReadJournal(const CJournalFilter& filter, std::int32_t before, int count, s
                       column("NomTable") + ", " + column("Cle") + ", " + column("Libelle") + ", " +
                       column("Operation") + ", " + column("Detail") + ", CASE WHEN " + column("Avant") +
                       " IS NULL THEN 0 ELSE length(" + column("Avant") + ") END FROM " + column(kJournal) +
-                      " WHERE " + column("NrUnique") + " < " + c.Placeholder(1);
-    int n = 1;
+                      " WHERE " + column("NrUnique") + (newestFirst ? " < " : " > ") + c.Placeholder(1) + " AND " +
+                      column("NrUnique") + " > " + c.Placeholder(2);
+    int n = 2;
     for (const auto& term : terms) sql += " AND " + term.first + c.Placeholder(++n);
-    sql += " ORDER BY " + column("NrUnique") + " DESC LIMIT " + c.Placeholder(n + 1);
+    sql += " ORDER BY " + column("NrUnique") + (newestFirst ? " DESC" : " ASC") + " LIMIT " + c.Placeholder(n + 1);
     const CDbStatementPtr page = c.Prepare(sql);
 
     // With a text to look for, lines are read a chunk at a time until enough match.
     const std::int64_t chunk = filter.text.isEmpty() ? count : std::max(count * 4, 500);
-    std::int64_t next = before > 0 ? before : std::numeric_limits<std::int32_t>::max();
+    std::int64_t next = bound > 0 ? bound : newestFirst ? std::numeric_limits<std::int32_t>::max() : 0;
     for (;;) {
       page->Reset();
       page->BindInt64(1, next);
-      for (size_t i = 0; i < terms.size(); ++i) page->BindText(static_cast<int>(i) + 2, terms[i].second);
+      page->BindInt64(2, filter.after);
+      for (size_t i = 0; i < terms.size(); ++i) page->BindText(static_cast<int>(i) + 3, terms[i].second);
       page->BindInt64(n + 1, chunk);
       std::int64_t read = 0;
       while (page->Step()) {
@@ -90,9 +109,19 @@ bool ReadJournal(const CJournalFilter& filter, std::int32_t before, int count, s
         if (Matches(line, filter.text)) entries.push_back(std::move(entry));
         if (static_cast<int>(entries.size()) == count) return;
       }
-      if (read < chunk) return;  // the journal's oldest line was read
+      if (read < chunk) return;  // the journal's last line that way was read
     }
   });
+}
+
+}  // namespace
+
+bool ReadJournal(const CJournalFilter& filter, std::int32_t before, int count, std::vector<CJournalEntry>& entries) {
+  return ReadLines(filter, before, /*newestFirst=*/true, count, entries);
+}
+
+bool ReadJournalOldestFirst(const CJournalFilter& filter, int count, std::vector<CJournalEntry>& entries) {
+  return ReadLines(filter, filter.after, /*newestFirst=*/false, count, entries);
 }
 
 bool ReadJournalLine(std::int32_t nrUnique, std::optional<CJournalLine>& line) {

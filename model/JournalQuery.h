@@ -1,7 +1,8 @@
 #pragma once
-// Reading the journal of changes (model/Journal.h): its lines newest first,
-// a page at a time, chosen by table, by a row's key, by dates and by a text;
-// and whether a database keeps a journal at all.
+// Reading the journal of changes (model/Journal.h): its lines newest first
+// (for a window) or oldest first (for a script), a page at a time, chosen by
+// table, by a row's key, by dates and by a text; and whether a database keeps
+// a journal at all.
 //
 // Lines come without the row they kept (Avant), which may be large: a
 // line's row is read when it is wanted (ReadJournalLine). The table, the key
@@ -23,6 +24,9 @@ struct CJournalFilter {
   // Lines written from this moment on, and before that one (UTC).
   std::optional<QDateTime> from, until;
   QString text;  // empty: any line
+  // Lines written after the line numbered after (0: from the oldest): what
+  // came since a list was read.
+  std::int32_t after = 0;
 };
 
 // A line as a list shows it: everything but the row it kept.
@@ -34,11 +38,22 @@ struct CJournalEntry {
 // Whether the program's database keeps a journal. False, its message
 // shown, when the database cannot be read.
 bool DatabaseKeepsJournal(bool& kept);
+// What a user is told of a database made before the journal, in French: that
+// it keeps none, and the command that adds one.
+QString JournalMissingText();
+
+// The tables whose changes the journal holds, as it names them ("Villes"…).
+const std::vector<const char*>& JournaledTables();
 
 // Up to count lines matching filter, newest first, written before the line
 // numbered before (0: from the newest). False after a database error, which
 // it has shown; entries then holds what was read.
 bool ReadJournal(const CJournalFilter& filter, std::int32_t before, int count, std::vector<CJournalEntry>& entries);
+
+// The same oldest first: up to count lines matching filter (filter.after
+// says where to go on from). For a script reading the whole journal a page at
+// a time, in the order the changes were made.
+bool ReadJournalOldestFirst(const CJournalFilter& filter, int count, std::vector<CJournalEntry>& entries);
 
 // The line numbered nrUnique, with the row it kept. Nothing when there is
 // no such line; false after a database error (shown).

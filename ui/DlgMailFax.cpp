@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "model/JournalRow.h"
 #include "model/Rights.h"
 #include "platform/Message.h"
 #include "res/dialogs/DlgMailFax.h"
@@ -179,6 +180,14 @@ bool CDlgMailFax::RefreshScreen(const CDbChanges& changed) {
   if (pairMoved || before.has_value() != after.has_value() || (before && !SameRow(*before, *after))) ShowCurrent();
   UpdateButtons();
   return !m_contactsBehind;
+}
+
+// The pair's contact, as the journal names it whether it is there or was deleted.
+CHistoryRow CDlgMailFax::ContactRow() const {
+  CInfoStationVille pair;
+  pair.NrStation = m_curStation;
+  pair.NrVille = m_curVille;
+  return {"StationVilleInfo", JournalKeyOf(pair)};
 }
 
 // The new contact starts from what the fields hold; nothing is written

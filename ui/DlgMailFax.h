@@ -12,7 +12,8 @@
 // In browse mode the editor shows what other operators save
 // (ui/StayCurrent.h): the drop-downs their stations and cities, the pair
 // kept (a deleted station or city gives way to the one now at its place),
-// and the pair's contact as stored.
+// and the pair's contact as stored. Its context menu opens the journal's
+// lines of the pair's contact, a deleted one too (ui/HistoryEntry.h).
 
 #include <cstdint>
 
@@ -20,6 +21,7 @@
 #include "model/Station.h"
 #include "model/Ville.h"
 #include "platform/ui/CDialog.h"
+#include "ui/HistoryEntry.h"
 #include "ui/StayCurrent.h"
 
 class QComboBox;
@@ -61,6 +63,7 @@ class CDlgMailFax : public CDialog {
   void ShowCurrent();
   void UpdateButtons();
   bool RefreshScreen(const CDbChanges& changed);
+  CHistoryRow ContactRow() const;
 
   CInfoStationVilleList m_infoList;
   CVilleList m_villeList;
@@ -89,4 +92,5 @@ class CDlgMailFax : public CDialog {
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
                              [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
   bool m_contactsBehind = false;  // a refresh could not read the contacts: the next one reads them again
+  CHistoryEntry m_history{*this, [this] { return ContactRow(); }, [this] { return !IsEditing(); }};
 };

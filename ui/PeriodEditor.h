@@ -25,7 +25,8 @@
 //
 // The week grid's context menu (right click on the day area, the menu key or
 // Shift+F10 there) offers "Aperçu de la semaine": the whole week of the
-// period on display at a glance (ui/WeekOverview.h).
+// period on display at a glance (ui/WeekOverview.h); it and the editor's
+// menu elsewhere open the journal's lines of that period (ui/HistoryEntry.h).
 //
 // An editor adds only what is its own, through the hooks below: the tariff
 // editor its fee, the GRP editor its target drop-down; and the range of a
@@ -43,6 +44,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/JournalRow.h"
 #include "model/Rights.h"
 #include "model/Station.h"
 #include "model/Ville.h"
@@ -50,6 +52,7 @@
 #include "platform/ui/CDialog.h"
 #include "ui/DatedListPager.h"
 #include "ui/GridOutput.h"
+#include "ui/HistoryEntry.h"
 #include "ui/KeyChooser.h"
 #include "ui/StayCurrent.h"
 #include "ui/VanishedEntry.h"
@@ -546,6 +549,8 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
       menu->addSeparator();
       menu->addAction(m_print);
       menu->addAction(m_exportPeriods);
+      menu->addSeparator();
+      menu->addAction(m_history.Action());
       if (m_overview->isEnabled()) menu->setActiveAction(m_overview);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -643,6 +648,11 @@ class CPeriodEditor : public CDialog, private CWeekGridHost<TValue> {
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
                              [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
   bool m_periodsBehind = false;  // a refresh could not read the periods: the next one reads them again
+  CHistoryEntry m_history{*this,
+                          [this] {
+                            return CHistoryRow{m_table, m_current >= 0 ? JournalKeyOf(m_periods[m_current]) : CString()};
+                          },
+                          [this] { return !IsEditing(); }};
 
   // Controls other than the grid's, the pager's and the choosers', bound once.
   QDateEdit* m_debutPicker = nullptr;

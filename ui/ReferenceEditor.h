@@ -18,7 +18,8 @@
 // focus goes back there: Enter or Space then never deletes a second entry.
 //
 // In browse mode the list shows what other operators save (ui/StayCurrent.h),
-// the entry on display kept by its number.
+// the entry on display kept by its number; its context menu opens the
+// journal's lines of that entry (ui/HistoryEntry.h).
 //
 // TRecord has NrUnique and Libelle; TList is its store (Load, Add, Modify,
 // Delete, GetSize, operator[], LastOutcome); TIds names the controls of the
@@ -32,11 +33,13 @@
 #include <QPushButton>
 #include <optional>
 
+#include "model/JournalRow.h"
 #include "model/References.h"
 #include "model/Rights.h"
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DeleteQuestion.h"
+#include "ui/HistoryEntry.h"
 #include "ui/ReferenceList.h"
 #include "ui/StayCurrent.h"
 #include "ui/VanishedEntry.h"
@@ -293,4 +296,9 @@ class CReferenceEditor : public CDialog {
   CSetup m_setup;
   CStayCurrent m_stayCurrent{*this, [this] { return !m_modifying && !m_adding; },
                              [this](const CDbChanges&) { return RefreshList(); }};
+  CHistoryEntry m_history{*this,
+                          [this] {
+                            return CHistoryRow{m_setup.table, m_selected >= 0 ? JournalKeyOf(m_current) : CString()};
+                          },
+                          [this] { return !m_modifying && !m_adding; }};
 };

@@ -35,6 +35,8 @@
 // In browse mode the editor shows what other operators save
 // (ui/StayCurrent.h): the list on display stays (by its start date, else the
 // one in force that day), and so does the entry selected in it (by its key).
+// Its context menu opens the journal's lines of the list on display
+// (ui/HistoryEntry.h).
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -44,10 +46,12 @@
 #include <optional>
 #include <utility>
 
+#include "model/JournalRow.h"
 #include "model/Rights.h"
 #include "platform/Message.h"
 #include "platform/ui/CDialog.h"
 #include "ui/DatedListPager.h"
+#include "ui/HistoryEntry.h"
 #include "ui/StayCurrent.h"
 #include "ui/TabStopList.h"
 #include "ui/VanishedEntry.h"
@@ -466,6 +470,12 @@ class CScheduleEditor : public CDialog {
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
                              [this](const CDbChanges& changed) { return RefreshLists(changed); }};
   bool m_listsBehind = false;  // a refresh could not read the lists: the next one reads them again
+  CHistoryEntry m_history{*this,
+                          [this] {
+                            return CHistoryRow{m_setup.table,
+                                               m_currentList != -1 ? JournalKeyOf(m_store.GetAt(m_currentList)) : CString()};
+                          },
+                          [this] { return !IsEditing(); }};
 
   QPushButton* m_ajouterListe = nullptr;
   QPushButton* m_supprimerListe = nullptr;

@@ -6,14 +6,17 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QCheckBox>
 #include <algorithm>
 #include <cmath>
@@ -115,6 +118,28 @@ QWidget* CreateControl(QWidget* parent, const CDialogControl& c, int templateId,
     l->setVerticalScrollBarPolicy(c.Has("vscroll") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     l->setUniformItemSizes(true);
     return l;
+  }
+  if (k == "table") {
+    // Lines of columns, one line chosen at a time, read but never typed in:
+    // the dialog gives it its model.
+    auto* t = new QTableView(parent);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setTabKeyNavigation(false);  // Tab leaves it, as it leaves a list box
+    t->setWordWrap(false);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setHighlightSections(false);
+    return t;
+  }
+  if (k == "textview") {
+    // Text to read, select and copy, over several lines.
+    auto* v = new QPlainTextEdit(parent);
+    v->setReadOnly(true);
+    v->setTabChangesFocus(true);
+    v->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    return v;
   }
   if (k == "combobox") {
     // A drop-down of thousands of cities opens a list of 20 lines that

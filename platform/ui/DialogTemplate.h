@@ -9,7 +9,8 @@
 // Control kinds: "pushbutton", "defpushbutton", "edit", "listbox", "combobox"
 // (drop-down list), "radiobutton", "checkbox", "ltext", "ctext", "rtext",
 // "bitmap" (text = picture id), "groupbox", "frame" (sunken), "progress",
-// "datepicker". Styles: "number" (digits only), "right", "autohscroll",
+// "datepicker", "table" (lines of columns, whose model the dialog gives),
+// "textview" (read-only text of several lines). Styles: "number" (digits only), "right", "autohscroll",
 // "vscroll", "notify", "tabstops", "nosort", "hidden", "disabled", "group",
 // "staticedge", "sunken", "etched" (frame), "calendar-right".
 //

@@ -13,9 +13,11 @@
 #include "app/AdminApp.h"
 #include "app/AdminDlg.h"
 #include "app/Menu.h"
+#include "model/JournalQuery.h"
 #include "platform/ui/Resource.h"
 #include "res/menus/MenuAdmin.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/HistoryEntry.h"
 
 namespace {
 
@@ -126,10 +128,52 @@ TEST(MainWindow, AboutBoxNamesTheDatabaseAndClosesWithOk) {
     ClickOkOfNextModal(&caption, &texts);
     FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
     EXPECT_EQ(caption, "A propos de kestrane");
-    EXPECT_EQ(texts, (QStringList{"kestrane version 1.0a", c.shown}));
+    // None of them can be read here: the box says it cannot tell whether it keeps a journal.
+    EXPECT_EQ(texts, (QStringList{"kestrane version 1.0a", c.shown,
+                                  "Journal des modifications : inconnu, la base n'a pas pu être lue"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.windowTitle(), "Administration");
+  }
+}
+
+// The About box says whether the database keeps the journal of changes, and
+// for one made before it, which command adds it; "?" > « Historique… » opens
+// the journal over the main window, or says the same and opens nothing.
+TEST(MainWindow, AboutBoxAndHistoryItemSayWhetherTheDatabaseKeepsAJournal) {
+  TestDatabase db;
+  MessageRecorder messages;
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "with the journal" : "without the journal");
+    if (!kept) db.Exec("DROP TABLE Journal");
+    CAdminApp app;
+    CAdminDlg dlg(app.Commands());
+    dlg.Create();
+    dlg.show();
+    QString caption;
+    QStringList texts;
+    ClickOkOfNextModal(&caption, &texts);
+    FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
+    EXPECT_EQ(texts.value(2), kept ? "Journal des modifications : oui"
+                                   : "Pas de journal des modifications : kestrane-createdb --journal en ajoute un");
+
+    QString history;
+    bool overMain = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* window = QApplication::activeModalWidget();
+      if (!window) return;
+      history = window->windowTitle();
+      overMain = window->parentWidget() == &dlg;
+      QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QAction* item = FindMenuCommand(dlg.MenuBar(), IDM_HISTORIQUE);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Historique…");
+    item->trigger();
+    EXPECT_EQ(history, kept ? "Historique" : "");
+    EXPECT_EQ(overMain, kept);
+    EXPECT_EQ(messages.messages, kept ? QStringList() : QStringList{JournalMissingText()});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }
 

@@ -335,7 +335,8 @@ TEST_F(DlgGrpsTest, WithoutAPeriodTheOverviewIsDisabled) {
   QApplication::sendEvent(slot, &rightClick);
   QMenu* menu = PeriodEditorDriver::OpenMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 5);  // the overview, the week table, a separator, printing and exporting
+  // the overview, the week table, a separator, printing and exporting, a separator, the period's history
+  ASSERT_EQ(menu->actions().size(), 7);
   for (const QAction* action : menu->actions()) EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
   QTest::keyClick(menu, Qt::Key_Return);
   EXPECT_EQ(ui.Overview(), nullptr);

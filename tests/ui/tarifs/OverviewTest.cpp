@@ -44,7 +44,7 @@ TEST(TarifsOverview, TheMenuKeyOnTheDaysShowsTheWeekOfThePeriodOnDisplay) {
   QStringList entries;
   for (const QAction* action : menu->actions()) entries << action->text();
   EXPECT_EQ(entries, (QStringList{"Aperçu de la semaine", "Tableau de la semaine", "", "Imprimer la grille…",
-                                  "Exporter les périodes…"}));
+                                  "Exporter les périodes…", "", "Historique…"}));
   EXPECT_TRUE(menu->actions()[0]->isEnabled());
   QTest::keyClick(menu, Qt::Key_Return);  // the overview, first and active
 

@@ -153,7 +153,7 @@ bool CDlgHistorique::OnInitDialog() {
   m_lines->setColumnWidth(CJournalModel::kQuand, fm.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + pad);
   m_lines->setColumnWidth(CJournalModel::kQui, fm.horizontalAdvance(QStringLiteral("utilisateur")) + pad);
   m_lines->setColumnWidth(CJournalModel::kTable, fm.horizontalAdvance(QStringLiteral("RemiseFinanciere")) + pad);
-  m_lines->setColumnWidth(CJournalModel::kNom, fm.horizontalAdvance(QStringLiteral("Radio Alizé / Agde / 01/09/2025")));
+  m_lines->setColumnWidth(CJournalModel::kNom, fm.horizontalAdvance(QStringLiteral("Radio Alizé / Agde / 01/09/2025")) + 2 * pad);
   m_lines->setColumnWidth(CJournalModel::kOperation, fm.horizontalAdvance(QStringLiteral("modification")) + pad);
   m_lines->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
   GrowWith(m_lines->geometry());  // a larger window shows more lines

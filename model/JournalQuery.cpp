@@ -44,6 +44,14 @@ bool DatabaseKeepsJournal(bool& kept) {
   return Reading([&](CDbConnection& connection) { kept = connection.HoldsTable(kJournal); });
 }
 
+QString LocalTimeText(const COleDateTime& utc) {
+  const QDateTime moment(QDate(utc.GetYear(), utc.GetMonth(), utc.GetDay()),
+                         QTime(utc.GetHour(), utc.GetMinute(), utc.GetSecond()), Qt::UTC);
+  return moment.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QDateTime LocalDayStart(const QDate& day) { return QDateTime(day, QTime(0, 0), Qt::LocalTime).toUTC(); }
+
 QString JournalMissingText() {
   return QStringLiteral("Cette base ne tient pas de journal des modifications : la commande « kestrane-createdb "
                         "--journal » lui en ajoute un.");

@@ -59,6 +59,11 @@ bool ReadJournalOldestFirst(const CJournalFilter& filter, int count, std::vector
 // no such line; false after a database error (shown).
 bool ReadJournalLine(std::int32_t nrUnique, std::optional<CJournalLine>& line);
 
+// A line's time (UTC) as users read it: in local time, "01/09/2025 10:30:00".
+QString LocalTimeText(const COleDateTime& utc);
+// The local day's first moment, in UTC: where a filter by days starts.
+QDateTime LocalDayStart(const QDate& day);
+
 // How many lines of the same row came after line: the changes a restore of
 // line would undo.
 bool CountLaterLines(const CJournalLine& line, std::int64_t& later);

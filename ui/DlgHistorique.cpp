@@ -201,9 +201,8 @@ CJournalFilter CDlgHistorique::FilterOnScreen() const {
   }
   filter.text = m_text->text().trimmed();
   // Local days, both included: from the first one's midnight to the day after the last one.
-  if (m_fromBox->isChecked()) filter.from = QDateTime(m_fromDate->date(), QTime(0, 0), Qt::LocalTime).toUTC();
-  if (m_untilBox->isChecked())
-    filter.until = QDateTime(m_untilDate->date().addDays(1), QTime(0, 0), Qt::LocalTime).toUTC();
+  if (m_fromBox->isChecked()) filter.from = LocalDayStart(m_fromDate->date());
+  if (m_untilBox->isChecked()) filter.until = LocalDayStart(m_untilDate->date().addDays(1));
   return filter;
 }
 

@@ -6,15 +6,6 @@
 
 #include "platform/Message.h"
 
-QDateTime UtcDateTime(const COleDateTime& utc) {
-  return QDateTime(QDate(utc.GetYear(), utc.GetMonth(), utc.GetDay()),
-                   QTime(utc.GetHour(), utc.GetMinute(), utc.GetSecond()), Qt::UTC);
-}
-
-QString LocalTimeText(const COleDateTime& utc) {
-  return UtcDateTime(utc).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
 CJournalModel::CJournalModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 bool CJournalModel::Show(const CJournalFilter& filter) {

@@ -8,15 +8,9 @@
 // Times are stored in UTC and shown in local time, to the second.
 
 #include <QAbstractTableModel>
-#include <QDateTime>
 #include <vector>
 
 #include "model/JournalQuery.h"
-
-// A line's time as users read it: local, "01/09/2025 10:30:00".
-QString LocalTimeText(const COleDateTime& utc);
-// A UTC time from the journal as a QDateTime.
-QDateTime UtcDateTime(const COleDateTime& utc);
 
 class CJournalModel : public QAbstractTableModel {
   Q_OBJECT

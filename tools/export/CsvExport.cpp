@@ -1,6 +1,5 @@
 #include "tools/export/CsvExport.h"
 
-#include <charconv>
 #include <unordered_map>
 
 #include <QSaveFile>
@@ -15,77 +14,9 @@
 #include "model/Tarif.h"
 #include "model/Ville.h"
 #include "import/WholeFile.h"
+#include "tools/common/CsvWriter.h"
 
 namespace {
-
-// Lines of cells, written out in blocks as they grow.
-class CCsvWriter {
- public:
-  explicit CCsvWriter(QSaveFile& file) : m_file(file) { m_buffer.append("\xEF\xBB\xBF"); }
-
-  CCsvWriter& Cell(const QString& text) {
-    Separate();
-    const bool quoted = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!quoted) {
-      m_buffer.append(text.toUtf8());
-    } else {
-      QString doubled = text;
-      doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      m_buffer.append('"').append(doubled.toUtf8()).append('"');
-    }
-    return *this;
-  }
-  CCsvWriter& Cell(const char* text) { return Cell(QString::fromUtf8(text)); }
-  CCsvWriter& Cell(const CString& text) { return Cell(text.ToQString()); }
-  CCsvWriter& Number(std::int64_t value) {
-    Separate();
-    m_buffer.append(QByteArray::number(value));
-    return *this;
-  }
-  // Hundredths of a euro, as euros with two decimals: "25,00".
-  CCsvWriter& Euros(std::uint32_t hundredths) {
-    Separate();
-    char text[24];
-    const int length = std::snprintf(text, sizeof text, "%u,%02u", hundredths / 100, hundredths % 100);
-    m_buffer.append(text, length);
-    return *this;
-  }
-  // The shortest decimal that reads back to the same float, with a comma.
-  CCsvWriter& Decimal(float value) {
-    Separate();
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    for (char* c = text; c < end; ++c)
-      if (*c == '.') *c = ',';
-    m_buffer.append(text, static_cast<qsizetype>(end - text));
-    return *this;
-  }
-  CCsvWriter& Date(const COleDateTime& date) { return Cell(date.Format("%d/%m/%Y").ToQString()); }
-
-  void EndLine(bool data = true) {
-    m_buffer.append("\r\n");
-    m_first = true;
-    if (data) ++m_lines;
-    if (m_buffer.size() >= (1 << 20)) Flush();
-  }
-  void Flush() {
-    m_file.write(m_buffer);
-    m_buffer.clear();
-  }
-  std::int64_t Lines() const { return m_lines; }
-
- private:
-  void Separate() {
-    if (!m_first) m_buffer.append(';');
-    m_first = false;
-  }
-
-  QSaveFile& m_file;
-  QByteArray m_buffer;
-  bool m_first = true;
-  std::int64_t m_lines = 0;
-};
 
 // Names of the stations, cities or targets by their numbers; a number that
 // names nothing (a row left behind by a deletion) stays a number.

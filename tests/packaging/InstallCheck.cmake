@@ -13,7 +13,7 @@ endif()
 
 set(expected share/applications/kestrane.desktop share/icons/hicolor/scalable/apps/kestrane.svg
              share/doc/kestrane/copyright share/doc/kestrane/changelog.gz)
-foreach(program kestrane kestrane-createdb kestrane-import kestrane-migrate)
+foreach(program kestrane kestrane-createdb kestrane-import kestrane-export kestrane-migrate kestrane-journal)
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz share/man/fr/man1/${program}.1.gz)
 endforeach()
 set(missing "")

@@ -30,10 +30,17 @@ bool Reading(Work&& work) {
   }
 }
 
-bool Matches(const CJournalLine& line, const QString& text) {
+// Whether the current row of page (who, the table, the name, the operation,
+// the detail in columns 2, 3, 5, 6 and 7) holds text, read from its UTF-8
+// as it comes: a rare text is looked for in every line of the journal, and
+// only the lines that hold it are turned into records.
+bool Matches(const CDbStatement& page, const QString& text) {
   if (text.isEmpty()) return true;
-  for (const CString* field : {&line.Qui, &line.Libelle, &line.Operation, &line.Detail, &line.NomTable})
-    if (field->ToQString().contains(text, Qt::CaseInsensitive)) return true;
+  for (const int column : {2, 3, 5, 6, 7}) {
+    const std::string_view utf8 = page.ColumnText(column);
+    if (QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).contains(text, Qt::CaseInsensitive))
+      return true;
+  }
   return false;
 }
 
@@ -102,6 +109,8 @@ bool ReadLines(const CJournalFilter& filter, std::int32_t bound, bool newestFirs
       std::int64_t read = 0;
       while (page->Step()) {
         ++read;
+        next = static_cast<std::int32_t>(page->ColumnInt64(0));
+        if (!Matches(*page, filter.text)) continue;
         CJournalEntry entry;
         CJournalLine& line = entry.line;
         line.NrUnique = static_cast<std::int32_t>(page->ColumnInt64(0));
@@ -113,8 +122,7 @@ bool ReadLines(const CJournalFilter& filter, std::int32_t bound, bool newestFirs
         line.Operation = CString::FromUtf8(page->ColumnText(6));
         line.Detail = CString::FromUtf8(page->ColumnText(7));
         entry.hasRowBefore = page->ColumnInt64(8) > 0;
-        next = line.NrUnique;
-        if (Matches(line, filter.text)) entries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
         if (static_cast<int>(entries.size()) == count) return;
       }
       if (read < chunk) return;  // the journal's last line that way was read

@@ -14,6 +14,8 @@
 #include "model/Journal.h"
 #include "model/JournalQuery.h"
 #include "model/JournalRestore.h"
+#include "model/JournalRow.h"
+#include "model/ShownValue.h"
 #include "import/ImportCommands.h"
 #include "model/Remise.h"
 #include "model/Station.h"
@@ -281,6 +283,54 @@ TYPED_TEST(JournalOfEveryStore, AChangeThatWritesNothingWritesNoLine) {
   const int index = this->IndexOf(list, record);
   ASSERT_TRUE(list.Delete(index));  // gone meanwhile: nothing to delete
   EXPECT_EQ(Lines().size(), 1u);
+}
+
+// The row a deletion kept reads as users read it: each labelled field of the
+// table's record, in its order, with the value the row held (a week grid's
+// values whole beside its summary); an addition keeps none.
+TYPED_TEST(JournalOfEveryStore, TheRowADeletionKeptReadsFieldByField) {
+  using Record = typename TypeParam::Rows::Record;
+  typename TypeParam::List list = TypeParam::Store();
+  auto record = TypeParam::New();
+  ASSERT_TRUE(list.Add(record));
+  ASSERT_TRUE(TypeParam::Load(list));
+  const Record stored = list[this->IndexOf(list, record)];
+  ASSERT_TRUE(list.Delete(this->IndexOf(list, record)));
+  const std::vector<CJournalLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  std::vector<CKeptField> kept;
+  EXPECT_FALSE(KeptRowFields(lines[0], kept));
+  EXPECT_TRUE(kept.empty());
+  ASSERT_TRUE(KeptRowFields(lines[1], kept));
+  size_t at = 0;
+  ForEachField<Record>([&](const auto& field) {
+    if (!field.label) return;
+    ASSERT_LT(at, kept.size());
+    const CKeptField& shown = kept[at++];
+    EXPECT_EQ(shown.label, QString::fromUtf8(field.label));
+    using Value = typename std::decay_t<decltype(field)>::Value;
+    if constexpr (requires { stored.*field.member == Value(); std::declval<Value>()[0][0]; }) {
+      ASSERT_TRUE(shown.week.has_value()) << field.label;
+      for (int d = 0; d < kDays; ++d)
+        for (int s = 0; s < kSlots; ++s)
+          EXPECT_EQ((*shown.week)[static_cast<size_t>(d)][static_cast<size_t>(s)], (stored.*field.member)[static_cast<size_t>(d)][s]);
+    } else {
+      EXPECT_FALSE(shown.week.has_value()) << field.label;
+      EXPECT_EQ(shown.value, ShownValue(stored.*field.member)) << field.label;
+    }
+  });
+  EXPECT_EQ(at, kept.size());
+}
+
+// A line whose kept row does not fit its table's binding shows nothing of it.
+TEST(JournalRow, ARowImageThatDoesNotFitItsTableReadsAsNothing) {
+  CJournalLine line;
+  line.NomTable = "Villes";
+  line.Operation = kJournalSuppression;
+  line.Avant = {0x01};
+  std::vector<CKeptField> kept;
+  EXPECT_FALSE(KeptRowFields(line, kept));
+  EXPECT_TRUE(kept.empty());
 }
 
 CVille City(const char* name, std::int32_t population) {

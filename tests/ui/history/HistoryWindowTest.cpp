@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTableView>
@@ -25,6 +26,7 @@
 #include "model/Tarif.h"
 #include "model/Ville.h"
 #include "res/dialogs/DlgFormats.h"
+#include "res/dialogs/DlgMailFax.h"
 #include "res/dialogs/DlgTarifs.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/ui/history/HistoryDriver.h"
@@ -428,6 +430,33 @@ TEST_P(FromAnEditor, TheContextMenuOpensTheLinesOfTheRowOnDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, FromAnEditor, ::testing::ValuesIn(Editors()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A contact deleted by mistake, put back from the contacts editor's menu:
+// once the window is closed, the editor shows it again.
+TEST(HistoryEntry, AContactPutBackFromItsEditorShowsThereAgain) {
+  TestDatabase db;
+  MessageRecorder messages;
+  QuestionRecorder questions({CAnswer::Oui});
+  FillJournal(db);  // the contact of Radio Alizé in Agde, deleted
+  const std::unique_ptr<CDialog> editor = Shown<CDlgMailFax>();
+  auto* fax = FindControl<QLineEdit>(*editor, res::DlgMailFax::IDC_FAX);
+  ASSERT_TRUE(fax->text().isEmpty());
+  Key(*editor, Qt::Key_Menu);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Return);
+  CDlgHistorique* window = OpenedOver(*editor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Model()->Entry(0).line.Operation.ToUtf8(), kJournalSuppression);
+  ASSERT_TRUE(TabTo(*window, Ids::IDC_RETABLIR));
+  Press(*window, Qt::Key_Space);
+  EXPECT_EQ(questions.questions.size(), 1);
+  Press(*window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fax->text() == QStringLiteral("04 67 00 00 01"); }, 2000))
+      << fax->text().toStdString();
+  EXPECT_EQ(db.Count("StationVilleInfo"), 1);
+  EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+}
 
 // While the editor edits, the entry is greyed: the lines are those of what is stored.
 TEST(HistoryEntry, IsGreyedWhileTheEditorEdits) {

@@ -50,7 +50,8 @@ void RunGrpFileImport(QWidget* /*owner*/) {
 
 void RegisterCommands(CCommandMap& commands) {
   using Menu = res::MenuAdmin;
-  // Editors and imports are added here as they are built.
+  // Each command of menu 133 and the editor or import it runs; a command
+  // missing here is shown grayed (CAdminDlg::BuildMenu).
   commands.Add(Menu::ID_BASE_VILLES, RunEditor<CDlgVilles>);
   commands.Add(Menu::ID_BASE_STATIONS, RunEditor<CDlgStations>);
   commands.Add(Menu::ID_BASE_CIBLES, RunEditor<CDlgCibles>);

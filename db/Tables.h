@@ -66,7 +66,7 @@ class CTblTarifs : public CDaoRecordset {
 
   CByteArray m_Binary;
   COleDateTime m_DateDebut;
-  COleDateTime m_DateFin;
+  COleDateTime m_DateFin;  // the day the period was written last, not an end (CTarif::DateFin)
   std::int16_t m_FraisAntenne = 0;
   std::int32_t m_NrStation = 0;
   std::int32_t m_NrVille = 0;

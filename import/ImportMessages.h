@@ -24,7 +24,8 @@ inline CString NotANumber(int line, const CString& cell) {
   return CString("Valeur incorrecte ligne ") + CString::Formatted("%d", line) + CString(", import abandonné! / ") + cell;
 }
 
-// Shown by a file command after each file that failed, with its full path.
+// Shown by a file command after each file that failed, with its full path
+// ("Error de", sic).
 inline CString FileFailed(const CFilePath& path) {
   return CString::Formatted("Error de chargement du fichier %s", path.ForDisplay().c_str());
 }

@@ -27,12 +27,25 @@ using ScopedDatabase = CScopedOverride<CDatabaseName, &UseDatabase>;
 // writes the demo into the one it created).
 void OpenDatabase(CDaoDatabase& db, Access access, const CDatabaseName& name = CurrentDatabase());
 
+// Runs work(); returns false, after showing the error, when it raised a
+// CDaoException: the way every operation ends.
+template <class Work>
+bool ShowingDaoErrors(Work&& work) {
+  try {
+    std::forward<Work>(work)();
+    return true;
+  } catch (const CDaoException& e) {
+    ReportDaoError(e);
+    return false;
+  }
+}
+
 // Opens the database and the table of TBinding (with the binding's own open
 // type unless told otherwise), runs work(binding), closes both. Returns false,
 // after showing the error, when anything raised a CDaoException.
 template <class TBinding, class Work>
 bool RunOnTable(Access access, Work&& work, int openType = AFX_DAO_USE_DEFAULT_TYPE) {
-  try {
+  return ShowingDaoErrors([&] {
     CDaoDatabase db;
     OpenDatabase(db, access);
     TBinding rs(&db);
@@ -40,9 +53,5 @@ bool RunOnTable(Access access, Work&& work, int openType = AFX_DAO_USE_DEFAULT_T
     std::forward<Work>(work)(rs);
     rs.Close();
     db.Close();
-    return true;
-  } catch (const CDaoException& e) {
-    ReportDaoError(e);
-    return false;
-  }
+  });
 }

@@ -47,8 +47,9 @@ struct CGrpRows {
   static void Fill(CTblGrps& rs, const CGrp& grp) { rs.FromGrp(grp); }
   // The row of the period, by station, city, target and start date (the import).
   static CString Filter(const CGrp& grp);
-  // The same row as the editor's Modify and Delete have always written it,
-  // without a blank before the first '='.
+  // The same row, by the filter text of the editor's Modify and Delete, spelt
+  // without a blank before the first '=': every store keeps its filters'
+  // texts letter for letter.
   static CString StoredRowFilter(const CGrp& grp);
   static CString ListFilter(std::int32_t nrStation, std::int32_t nrVille, std::int32_t nrCible);
   static CString ListFilter(const CGrp& grp) { return ListFilter(grp.NrStation, grp.NrVille, grp.NrCible); }

@@ -18,16 +18,12 @@ std::string Iso(const QDateTime& moment) {
 // database; false after a database error, which it has shown.
 template <class Work>
 bool Reading(Work&& work) {
-  try {
+  return ShowingDaoErrors([&] {
     CDaoDatabase db;
     OpenDatabase(db, Access::Read);
     work(db.Connection());
     db.Close();
-    return true;
-  } catch (const CDaoException& e) {
-    ReportDaoError(e);
-    return false;
-  }
+  });
 }
 
 // Whether the current row of page (who, the table, the name, the operation,

@@ -13,15 +13,6 @@
 
 namespace {
 
-template <class TRows>
-typename TRows::Record RowOf(const CJournalLine& line) {
-  typename TRows::Binding rs(nullptr);
-  rs.FromRowImage(line.Avant);
-  typename TRows::Record record;
-  record.FromRecordset(rs);
-  return record;
-}
-
 CRestoreOutcome OutcomeOf(bool ok, CRowOutcome outcome) {
   if (!ok) return CRestoreOutcome::Failed;
   switch (outcome) {
@@ -40,7 +31,7 @@ template <class TRows, class TList>
 CRestoreOutcome Restore(const CJournalLine& line, TList& list,
                         const std::function<bool(TList&, const typename TRows::Record&)>& load,
                         const std::function<bool(TList&, typename TRows::Record&)>& putBack) {
-  typename TRows::Record record = RowOf<TRows>(line);
+  typename TRows::Record record = RowKeptBy<TRows>(line);
   if (!load(list, record)) return CRestoreOutcome::Failed;
   int index = -1;
   for (int i = 0; i < list.GetSize() && index < 0; ++i)

@@ -21,6 +21,17 @@ enum class CRestoreOutcome {
 // line must hold the row it kept (ReadJournalLine).
 CRestoreOutcome RestoreJournalLine(const CJournalLine& line);
 
+// The row line kept, as its record (TRows names the line's table). Throws
+// CDaoException when the image does not fit the table's binding.
+template <class TRows>
+typename TRows::Record RowKeptBy(const CJournalLine& line) {
+  typename TRows::Binding rs(nullptr);
+  rs.FromRowImage(line.Avant);
+  typename TRows::Record record;
+  record.FromRecordset(rs);
+  return record;
+}
+
 // What the user is told when a restore did not happen, in French; empty for
 // Restored and Failed (the engine's message was shown).
 QString RestoreRefusal(CRestoreOutcome outcome, const CJournalLine& line);

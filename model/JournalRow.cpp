@@ -7,6 +7,7 @@
 #include "model/Format.h"
 #include "model/Grp.h"
 #include "model/InfoStationVille.h"
+#include "model/JournalRestore.h"
 #include "model/RecordFields.h"
 #include "model/Remise.h"
 #include "model/ShownValue.h"
@@ -52,10 +53,7 @@ CKeptField Kept(const char* label, const CSemaine<TValue>& week) {
 
 template <class TRows>
 void FieldsOf(const CJournalLine& line, std::vector<CKeptField>& fields) {
-  typename TRows::Binding rs(nullptr);
-  rs.FromRowImage(line.Avant);
-  typename TRows::Record record;
-  record.FromRecordset(rs);
+  const typename TRows::Record record = RowKeptBy<TRows>(line);
   ForEachField<typename TRows::Record>([&](const auto& field) {
     if (field.label) fields.push_back(Kept(field.label, record.*field.member));
   });

@@ -227,7 +227,7 @@ class CRecordStore {
   // CDaoException; nothing is written then.
   template <class Work>
   static bool WriteJournaled(Work&& work) {
-    try {
+    return ShowingDaoErrors([&] {
       CDaoDatabase db;
       OpenDatabase(db, Access::Write);
       CDaoTransaction change(db);
@@ -238,11 +238,7 @@ class CRecordStore {
       change.Commit();
       rs.Close();
       db.Close();
-      return true;
-    } catch (const CDaoException& e) {
-      ReportDaoError(e);
-      return false;
-    }
+    });
   }
 
   // The line of a change to the row of key (before a modification or a

@@ -24,7 +24,9 @@ class CTarif {
   std::int32_t NrVille = 0;
   std::int32_t NrStation = 0;
   COleDateTime DateDebut;  // first day of the period
-  COleDateTime DateFin;    // day the period was created or last imported
+  // Despite its name, no end date: the day the period was written last (by
+  // an editor or an import). A period runs until the next one's DateDebut.
+  COleDateTime DateFin;
   CSemaine<std::uint32_t> Grille;
   std::int32_t FraisAntenne = 0;  // 16 bits once stored
 
@@ -49,7 +51,8 @@ struct CTarifRows {
   static void Fill(CTblTarifs& rs, const CTarif& tarif) { rs.FromTarif(tarif); }
   // The row of the period, by station, city and start date (Modify, the imports).
   static CString Filter(const CTarif& tarif);
-  // The same row as Delete has always written it, without a blank before the first '='.
+  // The same row, by the deletion's own filter text, spelt without a blank
+  // before the first '=': every store keeps its filters' texts letter for letter.
   static CString DeleteFilter(const CTarif& tarif);
   static CString ListFilter(std::int32_t nrStation, std::int32_t nrVille);
   static CString ListFilter(const CTarif& tarif) { return ListFilter(tarif.NrStation, tarif.NrVille); }

@@ -1,5 +1,5 @@
 #pragma once
-// Database access in the shape the stores were written for: a database object
+// Database access in the shape the stores use: a database object
 // opened on a file with exclusive / read-only flags, recordsets that bind a
 // table's columns onto member fields, find rows by a filter text and change
 // them row by row, and one exception type with a source and a description.

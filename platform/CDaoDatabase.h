@@ -21,7 +21,8 @@ class CDaoDatabase {
   // other writer out until Close (a file: nobody else reads or writes it
   // meanwhile); bReadOnly forbids writes and reads one state of the database
   // until Close (on a file it still rolls back what a killed writer left half
-  // done). The connect string is accepted for form's sake and must be empty.
+  // done). The connect string must be empty: the database's name says all
+  // there is to say about reaching it.
   // A database another writer holds fails after BusyTimeoutMs with the
   // engine's error.
   void Open(const CDatabaseName& name, bool bExclusive = false, bool bReadOnly = false, const CString& connect = "");

@@ -211,8 +211,17 @@ void CDlgHistorique::ApplyFilters(bool always) {
   const CJournalFilter filter = FilterOnScreen();
   if (!always && SameFilter(filter, m_model->Filter())) return;
   m_model->Show(filter);  // a failure has shown its message: the list is empty
-  if (m_model->rowCount() > 0) m_lines->setCurrentIndex(m_model->index(0, 0));
-  ShowSelected();
+  SelectNewestIfNone();
+}
+
+// The newest line is selected when none is (the list was read again); the
+// line selected shows either way.
+void CDlgHistorique::SelectNewestIfNone() {
+  const QModelIndex newest = m_model->index(0, 0);
+  if (SelectedRow() < 0 && newest.isValid())
+    m_lines->setCurrentIndex(newest);  // shown by currentRowChanged
+  else
+    ShowSelected();
 }
 
 void CDlgHistorique::OnTableChosen() {
@@ -297,8 +306,7 @@ void CDlgHistorique::OnSemaine() {
 // its count of later changes is told again.
 bool CDlgHistorique::Refresh() {
   if (!m_model->ReadNewer()) return false;
-  if (SelectedRow() < 0 && m_model->rowCount() > 0) m_lines->setCurrentIndex(m_model->index(0, 0));
-  ShowSelected();
+  SelectNewestIfNone();
   return true;
 }
 

@@ -76,6 +76,7 @@ class CDlgHistorique : public CDialog {
   void ShowState();
   // The line selected, read again with the row it kept.
   void ShowSelected();
+  void SelectNewestIfNone();
   void OnRetablir();
   void OnSemaine();
   bool Refresh();

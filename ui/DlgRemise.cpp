@@ -38,6 +38,8 @@ std::string CDlgRemise::StoreTable() const {
   return m_store.GetTable() == CRemiseList::Table::RemiseSpot ? TableOf<CTblPrimes>() : TableOf<CTblVolumes>();
 }
 
+// "Un prime", "le même date", "exist" (sic): the program's own words, which
+// users know and search for.
 CDlgRemiseSpot::CDlgRemiseSpot(QWidget* parent)
     : CDlgRemise(Spot::IDD, CRemiseList::Table::RemiseSpot, "Un prime avec le même date exist déjà", parent) {}
 

@@ -26,6 +26,7 @@ struct CRemiseSchedule {
   static constexpr int kKeyEdit = Ids::IDC_PALIER;
   static constexpr std::int32_t kPalierMax = 99999999;
   static constexpr double kCoefficientMax = 100;
+  // "exist" (sic): the program's own words, which users know and search for.
   static constexpr const char* kSameKeyMessage = "Un palier avec le même chiffre exist déjà";
 
   static std::vector<CPalier>& Entries(CRemise& remise) { return remise.Paliers; }

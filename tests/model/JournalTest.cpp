@@ -35,16 +35,6 @@ std::vector<CJournalLine> Lines() {
   return lines;
 }
 
-// The row a line kept, as its record.
-template <class TRows>
-typename TRows::Record RowBefore(const CJournalLine& line) {
-  typename TRows::Binding rs(nullptr);
-  rs.FromRowImage(line.Avant);
-  typename TRows::Record record;
-  record.FromRecordset(rs);
-  return record;
-}
-
 void AddReferences(TestDatabase& db) {
   db.Exec("INSERT INTO Stations (Libelle) VALUES ('Radio Alizé')");
   db.Exec("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES ('Agde', 34003, 29000)");
@@ -268,9 +258,9 @@ TYPED_TEST(JournalOfEveryStore, AdditionModificationAndDeletionEachWriteTheirLin
   EXPECT_FALSE(lines[0].HasRowBefore());
   EXPECT_EQ(lines[1].Detail.ToUtf8(), TypeParam::ChangeText());
   ASSERT_TRUE(lines[1].HasRowBefore());
-  EXPECT_TRUE(SameRow(RowBefore<Rows>(lines[1]), stored));
+  EXPECT_TRUE(SameRow(RowKeptBy<Rows>(lines[1]), stored));
   ASSERT_TRUE(lines[2].HasRowBefore());
-  EXPECT_TRUE(SameRow(RowBefore<Rows>(lines[2]), modified));
+  EXPECT_TRUE(SameRow(RowKeptBy<Rows>(lines[2]), modified));
 }
 
 // A change that is refused writes no line.

@@ -47,7 +47,11 @@ CKeptField Kept(const char* label, const CSemaine<TValue>& week) {
     }
   const QString nonZero = set == 1 ? QStringLiteral("1 différente de 0") : QStringLiteral("%1 différentes de 0").arg(set);
   field.value = set == 0 ? QStringLiteral("toutes les valeurs à 0")
-                         : QStringLiteral("de %1 à %2 (%3 valeurs, %4)").arg(low).arg(high).arg(kDays * kSlots).arg(nonZero);
+                         : QStringLiteral("de %1 à %2 (%3 valeurs, %4)")
+                               .arg(low)
+                               .arg(high)
+                               .arg(kDays * kSlots)
+                               .arg(nonZero);
   return field;
 }
 

@@ -79,8 +79,10 @@ QString RestoreQuestion(const CJournalLine& line, std::int64_t later) {
   const QString row = QStringLiteral("la ligne %1 (%2)").arg(Quoted(line.Libelle), line.NomTable.ToQString());
   QString question;
   if (line.Operation == kJournalSuppression) {
-    question = QStringLiteral("Rétablir %1, supprimée %2 ?\n\nElle revient telle qu'elle était").arg(row, WhenAndWho(line));
-    question += Numbered(line) ? QStringLiteral(", avec son numéro %1.").arg(line.Cle.ToQString()) : QStringLiteral(".");
+    question =
+        QStringLiteral("Rétablir %1, supprimée %2 ?\n\nElle revient telle qu'elle était").arg(row, WhenAndWho(line));
+    question +=
+        Numbered(line) ? QStringLiteral(", avec son numéro %1.").arg(line.Cle.ToQString()) : QStringLiteral(".");
   } else {
     question = QStringLiteral("Rendre à %1 les valeurs qu'elle avait avant la modification faite %2 ?")
                    .arg(row, WhenAndWho(line));
@@ -153,7 +155,8 @@ bool CDlgHistorique::OnInitDialog() {
   m_lines->setColumnWidth(CJournalModel::kQuand, fm.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + pad);
   m_lines->setColumnWidth(CJournalModel::kQui, fm.horizontalAdvance(QStringLiteral("utilisateur")) + pad);
   m_lines->setColumnWidth(CJournalModel::kTable, fm.horizontalAdvance(QStringLiteral("RemiseFinanciere")) + pad);
-  m_lines->setColumnWidth(CJournalModel::kNom, fm.horizontalAdvance(QStringLiteral("Radio Alizé / Agde / 01/09/2025")) + 2 * pad);
+  m_lines->setColumnWidth(CJournalModel::kNom,
+                          fm.horizontalAdvance(QStringLiteral("Radio Alizé / Agde / 01/09/2025")) + 2 * pad);
   m_lines->setColumnWidth(CJournalModel::kOperation, fm.horizontalAdvance(QStringLiteral("modification")) + pad);
   m_lines->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
   GrowWith(m_lines->geometry());  // a larger window shows more lines

@@ -64,7 +64,8 @@ QVariant CJournalModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CJournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   static const char* const kTitles[kColumns] = {"Date", "Qui", "Table", "Nom", "Opération", "Détail"};
   return section >= 0 && section < kColumns ? QString::fromUtf8(kTitles[section]) : QVariant();
 }

@@ -58,9 +58,9 @@ void Say(const QString& text) { std::fprintf(stderr, "kestrane-journal: %s\n", t
 
 // A table as the journal names it, in any case.
 const char* JournaledTable(std::string_view name) {
+  const QString asked = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   for (const char* table : JournaledTables())
-    if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
-      return table;
+    if (asked.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return table;
   return nullptr;
 }
 
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     } else {
       QStringList tables;
       for (const char* t : JournaledTables()) tables << QString::fromUtf8(t);
-      Say(QStringLiteral("table inconnue : %1 (tables : %2)").arg(QString::fromLocal8Bit(value), tables.join(QStringLiteral(", "))));
+      Say(QStringLiteral("table inconnue : %1 (tables : %2)")
+              .arg(QString::fromLocal8Bit(value), tables.join(QStringLiteral(", "))));
       return kUsage;
     }
   }

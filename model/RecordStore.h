@@ -141,7 +141,9 @@ class CRecordStore {
       TRows::Fill(rs, record);
       rs.Update();
       TakeBack(rs, written);
-      Journal(journal, kJournalModification, GetAt(index), Changes(journal, GetAt(index), written), before);
+      // A save that changed nothing (saved as it was loaded) is no change to journal.
+      if (!SameRow(written, GetAt(index)))
+        Journal(journal, kJournalModification, GetAt(index), Changes(journal, GetAt(index), written), before);
       m_outcome = CRowOutcome::Written;
     });
     if (!ok) return false;

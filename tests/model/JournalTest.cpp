@@ -348,6 +348,18 @@ TEST(Journal, AChangeWhoseLineCannotBeWrittenIsNotWritten) {
   EXPECT_EQ(db.Count("Journal"), 1);
 }
 
+// Saving a row as it was loaded changes nothing: no line.
+TEST(Journal, ASaveThatChangesNothingWritesNoLine) {
+  TestDatabase db;
+  MessageRecorder messages;
+  CVilleList villes;
+  CVille agde = City("Agde", 29000);
+  ASSERT_TRUE(villes.Add(agde));
+  ASSERT_TRUE(villes.Modify(villes[0], 0));
+  EXPECT_EQ(villes.LastOutcome(), CRowOutcome::Written);
+  EXPECT_EQ(db.Joined("SELECT Operation FROM Journal"), "ajout");
+}
+
 // A database made before the journal: every change is written as before,
 // and nothing else appears in it.
 TEST(Journal, ADatabaseWithoutTheJournalWorksAsBefore) {

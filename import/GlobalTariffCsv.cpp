@@ -175,14 +175,14 @@ class CCsvReader {
   // holds none, after the line's message.
   bool ReadCount(std::int32_t& count) {
     const std::string_view cell = FirstCell(m_line);
-    const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+    const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Whole);
     if (!read) return NotANumber(cell);
     count = *read;
     return true;
   }
   // A coefficient cell: a decimal comma or point, a sign if need be.
   bool ReadCoefficient(std::string_view cell, float& coefficient) {
-    const std::optional<float> read = ReadCoefficientCell(cell, m_in.Encoding());
+    const std::optional<float> read = ReadCoefficientCell(cell, m_in.EncodingFor(cell));
     if (!read) return NotANumber(cell);
     coefficient = *read;
     return true;
@@ -304,7 +304,7 @@ class CCsvReader {
       CCity city;
       if (semi != std::string_view::npos) {
         const std::string_view cell = m_line.substr(0, semi);
-        const std::optional<std::int32_t> nrVille = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+        const std::optional<std::int32_t> nrVille = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Whole);
         if (!nrVille) return NotANumber(cell);
         city.nrVille = *nrVille;
       }
@@ -333,7 +333,7 @@ class CCsvReader {
     for (std::int32_t& price : city.basePrice) {
       const std::string_view cell = FirstCell(rest);
       if (!IsEmptyCell(cell)) {
-        const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Unsigned);
+        const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Unsigned);
         if (!read) return NotANumber(cell);
         price = *read;
       }

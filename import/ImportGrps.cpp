@@ -53,7 +53,7 @@ namespace {
 
 // The number a header line holds (station, city, target, count).
 bool ReadHeaderNumber(const CLineReader& in, std::string_view line, std::int32_t& value, CString& failure) {
-  const std::optional<std::int32_t> read = ReadWholeCell(line, in.Encoding(), NumberKind::Whole);
+  const std::optional<std::int32_t> read = ReadWholeCell(line, in.EncodingFor(line), NumberKind::Whole);
   if (!read) {
     failure = NotANumberMessage(in, line);
     return false;

@@ -58,7 +58,8 @@ void DFX_DateTime(CDaoFieldExchange* pFX, const char* column, COleDateTime& valu
       value = COleDateTime::FromIso(pFX->m_stmt->ColumnText(pFX->m_column));
     }
   } else if (value.IsValid()) {
-    pFX->m_stmt->BindText(pFX->m_param++, value.ToIso());
+    COleDateTime::CIsoText iso;
+    pFX->m_stmt->BindText(pFX->m_param++, value.ToIso(iso));
   } else {
     pFX->m_stmt->BindNull(pFX->m_param++);
   }

@@ -84,7 +84,6 @@ class CSqliteStatement final : public CDbStatement {
   }
   // A reset repeats the last step's error, which Step has already thrown.
   void Reset() override { sqlite3_reset(m_stmt.get()); }
-  void ClearBindings() override { sqlite3_clear_bindings(m_stmt.get()); }
 
   std::int64_t ColumnInt64(int column) const override { return sqlite3_column_int64(m_stmt.get(), column); }
   bool ColumnIsNull(int column) const override { return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL; }

@@ -1,6 +1,7 @@
 // The database file engine: CDbConnection and CDbStatement over SQLite, the
 // one unit of the program that calls SQLite's C API.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,53 @@ class CSqliteStatement final : public CDbStatement {
   std::unique_ptr<sqlite3_stmt, CFinalizer> m_stmt;
 };
 
+// ---------------------------------------------------------------- writing out
+
+// Has the disk start writing the pages a writer's changes handed to the
+// system so far, while the writer goes on changing rows. A group of
+// thousands of rows otherwise goes to the disk all at once, in its commit's
+// sync, and a run of groups waits for each in turn; started early, the disk
+// writes them while the next rows are put together, and the commit only
+// waits for the last few. Nothing changes in what is on disk when: the
+// engine hands a page to the system only once the journal protects it, and
+// only the commit's sync makes a group durable.
+class CEarlyWriteOut {
+ public:
+  explicit CEarlyWriteOut(sqlite3* db) : m_fd(DatabaseDescriptor(db)) {}
+
+  void RowChanged() {
+    if (m_fd >= 0 && ++m_rows % kRows == 0) sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+ private:
+  // Some 700 kB of tariff rows: a small part of a group, a large one of a
+  // page cache.
+  static constexpr int kRows = 512;
+
+  // The descriptor the engine writes the database through, or -1. The engine
+  // offers no way to ask it: it is read where the unix file object has always
+  // kept it (after its methods, its file system and its lock record), and
+  // taken only when it is open on the database file itself.
+  static int DatabaseDescriptor(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file) return -1;
+    struct CUnixFile {
+      const sqlite3_io_methods* methods;
+      sqlite3_vfs* vfs;
+      void* inode;
+      int fd;
+    };
+    const int fd = reinterpret_cast<const CUnixFile*>(file)->fd;
+    const char* path = sqlite3_db_filename(db, "main");
+    struct stat opened {}, named {};
+    if (fd < 0 || !path || fstat(fd, &opened) != 0 || stat(path, &named) != 0) return -1;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino ? fd : -1;
+  }
+
+  int m_fd;
+  int m_rows = 0;
+};
+
 // ---------------------------------------------------------------- connection
 
 class CSqliteConnection final : public CDbConnection {
@@ -143,6 +191,14 @@ class CSqliteConnection final : public CDbConnection {
       Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
       m_exclusive = true;
       m_dataVersion = DataVersion();
+      if (!readOnly) {
+        m_writeOut = std::make_unique<CEarlyWriteOut>(db);
+        sqlite3_update_hook(
+            db, [](void* writeOut, int, const char*, const char*, sqlite3_int64) {
+              static_cast<CEarlyWriteOut*>(writeOut)->RowChanged();
+            },
+            m_writeOut.get());
+      }
     } else {
       // Reading the schema now makes a file that is not a database, or one held
       // exclusively by another program, fail here rather than half way; it is
@@ -281,6 +337,7 @@ class CSqliteConnection final : public CDbConnection {
 
   // Declared first, so it is given up last, once the engine let go of the file.
   std::unique_ptr<CWritersTurn> m_turn;
+  std::unique_ptr<CEarlyWriteOut> m_writeOut;  // outlives the connection whose changes it counts
   std::unique_ptr<sqlite3, CCloser> m_db;
   bool m_snapshot = false;  // a read-only connection's read, open until it closes
   bool m_exclusive = false;  // opened to write: the writers' turn held, the file taken

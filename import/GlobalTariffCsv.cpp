@@ -19,6 +19,7 @@
 #include "import/PeriodLines.h"
 #include "import/ReplacedFile.h"
 #include "import/TextLines.h"
+#include "import/WriteBehind.h"
 #include "model/GrilleJour.h"
 #include "platform/Message.h"
 
@@ -371,14 +372,15 @@ struct CStationWeek {
   }
 };
 
-// Writes the transfer file in its canonical form through one buffer. A global
-// grid is over a million periods of 336 prices, yet one block and period
-// start has only as many distinct prices as its station has coefficients:
-// those are computed and formatted once, and the day lines are put together
-// from their texts.
+// Writes the transfer file in its canonical form, a part at a time, each
+// part written out on a thread of its own while the next is put together. A
+// global grid is over a million periods of 336 prices, yet one block and
+// period start has only as many distinct prices as its station has
+// coefficients: those are computed and formatted once, and the day lines are
+// put together from their texts.
 class CTransferWriter {
  public:
-  explicit CTransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
+  explicit CTransferWriter(std::FILE* file) : m_behind(file, kFlushAt + kHeadroom), m_buffer(m_behind.Part()) {}
 
   bool Write(const CGlobalGrid& grid) {
     Number(kStations * static_cast<std::int64_t>(grid.cities.size()));
@@ -403,7 +405,7 @@ class CTransferWriter {
         }
       }
     }
-    return Flush();
+    return Flush() && m_behind.Finish();
   }
 
  private:
@@ -415,34 +417,37 @@ class CTransferWriter {
     void Set(std::int32_t price) { length = static_cast<size_t>(std::to_chars(text, text + sizeof text, price).ptr - text); }
   };
 
-  // A day line is at most 48 × 12 bytes, a block header or date line far less.
-  static constexpr size_t kFlushAt = 1 << 16;
+  // Written a megabyte at a time: the system takes tens of megabytes in
+  // large writes in half the time it needs for them in small ones. A day
+  // line is at most 48 × 12 bytes, a block header or date line far less.
+  static constexpr size_t kFlushAt = 1 << 20;
   static constexpr size_t kHeadroom = 1 << 12;
 
   void Char(char c) { m_buffer[m_used++] = c; }
   void Price(const CPriceText& price, char separator) {
-    std::memcpy(m_buffer.data() + m_used, price.text, sizeof price.text);
+    std::memcpy(m_buffer + m_used, price.text, sizeof price.text);
     m_used += price.length;
     m_buffer[m_used++] = separator;
   }
   void Text(const std::string& text) {
     const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes
-    text.copy(m_buffer.data() + m_used, n);
+    text.copy(m_buffer + m_used, n);
     m_used += n;
   }
   void Number(std::int64_t value) {
-    char* at = m_buffer.data() + m_used;
+    char* at = m_buffer + m_used;
     m_used += static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - at);
   }
   bool FlushWhenFull() { return m_used < kFlushAt || Flush(); }
+  // Hands the part over; false once a part could not be written.
   bool Flush() {
-    const bool ok = std::fwrite(m_buffer.data(), 1, m_used, m_file) == m_used;
+    m_buffer = m_behind.Give(m_used);
     m_used = 0;
-    return ok;
+    return m_buffer != nullptr;
   }
 
-  std::FILE* m_file;
-  std::vector<char> m_buffer;
+  CWriteBehind m_behind;
+  char* m_buffer;  // the part being put together
   size_t m_used = 0;
 };
 

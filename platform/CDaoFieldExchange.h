@@ -29,6 +29,10 @@ class CDaoFieldExchange {
   // bindParams: the field at m_skipIndex is not written (the database numbers it).
   int m_fieldIndex = 0;
   int m_skipIndex = -1;
+  // bindParams: the texts of the dates bound, kept here for the write to run
+  // on (an exchange outlives its write): no copy of them per row.
+  COleDateTime::CIsoText m_dates[4];
+  int m_datesUsed = 0;
 
   // Returns true when the field at hand takes part in the operation.
   bool Next(const char* columnName);

@@ -383,8 +383,8 @@ void CDaoRecordset::Update() {
   const bool adding = m_editMode == CEditMode::add;
   CDbStatement& write = adding ? *m_statements.m_insert : *m_statements.m_update;
   {
+    CDaoFieldExchange fx;  // before the run: the texts it keeps outlast the write
     const CWriteRun run(write);
-    CDaoFieldExchange fx;
     fx.m_nOperation = CDaoFieldExchange::bindParams;
     fx.m_stmt = &write;
     fx.m_skipIndex = m_numberedColumn;

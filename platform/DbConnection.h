@@ -44,6 +44,9 @@ class CDbStatement {
   // Parameters keep their value until bound again.
   virtual void BindInt64(int index, std::int64_t value) = 0;
   virtual void BindText(int index, std::string_view utf8) = 0;  // copied
+  // The same where the bytes stay put until the statement is reset, as
+  // BindBlob's must: an engine may then bind them without a copy.
+  virtual void BindTextKept(int index, std::string_view utf8) { BindText(index, utf8); }
   // Not copied: the bytes must stay put until the statement is reset, and
   // be bound anew before it runs again. An empty array is stored empty,
   // never as NULL.

@@ -61,6 +61,9 @@ class CSqliteStatement final : public CDbStatement {
   void BindText(int index, std::string_view utf8) override {
     Check(sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_TRANSIENT));
   }
+  void BindTextKept(int index, std::string_view utf8) override {
+    Check(sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_STATIC));
+  }
   void BindBlob(int index, const unsigned char* data, size_t size) override {
     if (size == 0)
       Check(sqlite3_bind_zeroblob(m_stmt.get(), index, 0));

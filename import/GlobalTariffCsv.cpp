@@ -357,9 +357,13 @@ class CCsvReader {
 struct CStationWeek {
   std::vector<float> coefficients;
   std::uint16_t slot[kDays][kSlots] = {};
+  // The first day whose slots point where day d's do (d itself when none
+  // before it does): its line says the same prices. A grid often gives the
+  // five working days one pattern.
+  int sameAs[kDays] = {};
 
   CStationWeek(const CGlobalGrid& grid, int station) {
-    for (int d = 0; d < kDays; ++d)
+    for (int d = 0; d < kDays; ++d) {
       for (int t = 0; t < kSlots; ++t) {
         const float coef =
             grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)], static_cast<size_t>(kDays * station + d));
@@ -369,6 +373,13 @@ struct CStationWeek {
         slot[d][t] = static_cast<std::uint16_t>(found - coefficients.begin());
         if (found == coefficients.end()) coefficients.push_back(coef);
       }
+      sameAs[d] = d;
+      for (int e = 0; e < d; ++e)
+        if (std::equal(slot[e], slot[e] + kSlots, slot[d])) {
+          sameAs[d] = e;
+          break;
+        }
+    }
   }
 };
 
@@ -396,10 +407,19 @@ class CTransferWriter {
         for (const CPeriodStart& start : grid.starts) {
           for (size_t k = 0; k < prices.size(); ++k)
             prices[k].Set(SlotPrice(week.coefficients[k], city.basePrice[static_cast<size_t>(s)], start.coefficient));
+          if (!FlushWhenFull()) return false;  // a period fits in the headroom
           Text(start.dateText), Char('\n');
+          size_t dayStart[kDays], dayLength[kDays];
           for (int d = 0; d < kDays; ++d) {
-            for (int t = 0; t < kSlots; ++t) Price(prices[week.slot[d][t]], t + 1 < kSlots ? '\t' : '\n');
-            if (!FlushWhenFull()) return false;
+            dayStart[d] = m_used;
+            if (week.sameAs[d] != d) {
+              const int e = week.sameAs[d];
+              std::memcpy(m_buffer + m_used, m_buffer + dayStart[e], dayLength[e]);
+              m_used += dayLength[e];
+            } else {
+              m_used = static_cast<size_t>(DayLine(m_buffer + m_used, prices.data(), week.slot[d]) - m_buffer);
+            }
+            dayLength[d] = m_used - dayStart[d];
           }
           Char('\n');  // the empty fee line: the loader gives the default fee
         }
@@ -418,16 +438,23 @@ class CTransferWriter {
   };
 
   // Written a megabyte at a time: the system takes tens of megabytes in
-  // large writes in half the time it needs for them in small ones. A day
-  // line is at most 48 × 12 bytes, a block header or date line far less.
+  // large writes in half the time it needs for them in small ones. A period
+  // is at most a date line, 7 day lines of 48 × 12 bytes and its fee line.
   static constexpr size_t kFlushAt = 1 << 20;
-  static constexpr size_t kHeadroom = 1 << 12;
+  static constexpr size_t kHeadroom = 1 << 13;
 
   void Char(char c) { m_buffer[m_used++] = c; }
-  void Price(const CPriceText& price, char separator) {
-    std::memcpy(m_buffer + m_used, price.text, sizeof price.text);
-    m_used += price.length;
-    m_buffer[m_used++] = separator;
+  // A day line's 48 prices, each followed by its separator, from out on;
+  // returns the line's end. Through a pointer of its own: written through
+  // the member, each byte would make the compiler read the member again.
+  static char* DayLine(char* out, const CPriceText* prices, const std::uint16_t* priceOfSlot) {
+    for (int t = 0; t < kSlots; ++t) {
+      const CPriceText& price = prices[priceOfSlot[t]];
+      std::memcpy(out, price.text, sizeof price.text);
+      out += price.length;
+      *out++ = t + 1 < kSlots ? '\t' : '\n';
+    }
+    return out;
   }
   void Text(const std::string& text) {
     const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes

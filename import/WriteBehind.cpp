@@ -1,5 +1,9 @@
 #include "import/WriteBehind.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 CWriteBehind::CWriteBehind(std::FILE* file, size_t partBytes) : m_file(file) {
   for (std::vector<char>& part : m_parts) part.resize(partBytes);
   m_thread = std::thread([this] { Run(); });
@@ -31,7 +35,20 @@ bool CWriteBehind::Finish() {
     m_given.notify_one();
   }
   m_thread.join();
+  if (m_reserved > 0) {
+    // Cutting the file at its own length gives back the blocks reserved past it.
+    struct stat written {};
+    m_failed = m_failed || std::fflush(m_file) != 0 || fstat(fileno(m_file), &written) != 0 ||
+               ftruncate(fileno(m_file), written.st_size) != 0;
+    m_reserved = 0;
+  }
   return !m_failed;
+}
+
+// A file system that cannot reserve (not every one can) is written as it comes.
+void CWriteBehind::ReserveFor(size_t size) {
+  if (m_bytesWritten + static_cast<off_t>(size) <= m_reserved) return;
+  if (fallocate(fileno(m_file), FALLOC_FL_KEEP_SIZE, m_reserved, kReserveAhead) == 0) m_reserved += kReserveAhead;
 }
 
 void CWriteBehind::Run() {
@@ -42,7 +59,9 @@ void CWriteBehind::Run() {
     const std::vector<char>* part = m_toWrite;
     const size_t size = m_toWriteSize;
     lock.unlock();
+    ReserveFor(size);
     const bool written = std::fwrite(part->data(), 1, size, m_file) == size;
+    m_bytesWritten += static_cast<off_t>(size);
     lock.lock();
     m_failed = m_failed || !written;
     m_toWrite = nullptr;

@@ -2,12 +2,16 @@
 // Writing a large file on a second thread while the caller puts its next
 // part together: the system's copying of tens of megabytes into its cache
 // then runs beside the work that makes them. Parts are written whole and in
-// the order they are given, through the caller's FILE.
+// the order they are given, through the caller's FILE. The file's blocks are
+// reserved some megabytes ahead of the writing, which the file system then
+// takes faster than blocks found one page at a time; what was reserved past
+// the end is given back once all is written.
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -31,7 +35,11 @@ class CWriteBehind {
   bool Finish();
 
  private:
+  static constexpr off_t kReserveAhead = off_t{8} << 20;
+
   void Run();
+  // Before writing size more bytes (on the writing thread).
+  void ReserveFor(size_t size);
   // Waits until the thread has written the part it was given (m_mutex held).
   void WaitForThePartGiven(std::unique_lock<std::mutex>& lock);
 
@@ -45,5 +53,7 @@ class CWriteBehind {
   size_t m_toWriteSize = 0;                      // (m_mutex)
   bool m_failed = false;                         // (m_mutex)
   bool m_stop = false;                           // (m_mutex)
+  off_t m_bytesWritten = 0;  // the writing thread's
+  off_t m_reserved = 0;      // the writing thread's, then Finish's
   std::thread m_thread;  // last: started once everything it uses is ready
 };

@@ -19,6 +19,7 @@
 #include "import/PeriodLines.h"
 #include "import/ReplacedFile.h"
 #include "import/TextLines.h"
+#include "import/WriteBehind.h"
 #include "model/GrilleJour.h"
 #include "platform/Message.h"
 
@@ -175,14 +176,14 @@ class CCsvReader {
   // holds none, after the line's message.
   bool ReadCount(std::int32_t& count) {
     const std::string_view cell = FirstCell(m_line);
-    const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+    const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Whole);
     if (!read) return NotANumber(cell);
     count = *read;
     return true;
   }
   // A coefficient cell: a decimal comma or point, a sign if need be.
   bool ReadCoefficient(std::string_view cell, float& coefficient) {
-    const std::optional<float> read = ReadCoefficientCell(cell, m_in.Encoding());
+    const std::optional<float> read = ReadCoefficientCell(cell, m_in.EncodingFor(cell));
     if (!read) return NotANumber(cell);
     coefficient = *read;
     return true;
@@ -304,7 +305,7 @@ class CCsvReader {
       CCity city;
       if (semi != std::string_view::npos) {
         const std::string_view cell = m_line.substr(0, semi);
-        const std::optional<std::int32_t> nrVille = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Whole);
+        const std::optional<std::int32_t> nrVille = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Whole);
         if (!nrVille) return NotANumber(cell);
         city.nrVille = *nrVille;
       }
@@ -333,7 +334,7 @@ class CCsvReader {
     for (std::int32_t& price : city.basePrice) {
       const std::string_view cell = FirstCell(rest);
       if (!IsEmptyCell(cell)) {
-        const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.Encoding(), NumberKind::Unsigned);
+        const std::optional<std::int32_t> read = ReadWholeCell(cell, m_in.EncodingFor(cell), NumberKind::Unsigned);
         if (!read) return NotANumber(cell);
         price = *read;
       }
@@ -356,9 +357,13 @@ class CCsvReader {
 struct CStationWeek {
   std::vector<float> coefficients;
   std::uint16_t slot[kDays][kSlots] = {};
+  // The first day whose slots point where day d's do (d itself when none
+  // before it does): its line says the same prices. A grid often gives the
+  // five working days one pattern.
+  int sameAs[kDays] = {};
 
   CStationWeek(const CGlobalGrid& grid, int station) {
-    for (int d = 0; d < kDays; ++d)
+    for (int d = 0; d < kDays; ++d) {
       for (int t = 0; t < kSlots; ++t) {
         const float coef =
             grid.formats.Coefficient(grid.slotStrings[static_cast<size_t>(t)], static_cast<size_t>(kDays * station + d));
@@ -368,17 +373,25 @@ struct CStationWeek {
         slot[d][t] = static_cast<std::uint16_t>(found - coefficients.begin());
         if (found == coefficients.end()) coefficients.push_back(coef);
       }
+      sameAs[d] = d;
+      for (int e = 0; e < d; ++e)
+        if (std::equal(slot[e], slot[e] + kSlots, slot[d])) {
+          sameAs[d] = e;
+          break;
+        }
+    }
   }
 };
 
-// Writes the transfer file in its canonical form through one buffer. A global
-// grid is over a million periods of 336 prices, yet one block and period
-// start has only as many distinct prices as its station has coefficients:
-// those are computed and formatted once, and the day lines are put together
-// from their texts.
+// Writes the transfer file in its canonical form, a part at a time, each
+// part written out on a thread of its own while the next is put together. A
+// global grid is over a million periods of 336 prices, yet one block and
+// period start has only as many distinct prices as its station has
+// coefficients: those are computed and formatted once, and the day lines are
+// put together from their texts.
 class CTransferWriter {
  public:
-  explicit CTransferWriter(std::FILE* file) : m_file(file), m_buffer(kFlushAt + kHeadroom) {}
+  explicit CTransferWriter(std::FILE* file) : m_behind(file, kFlushAt + kHeadroom), m_buffer(m_behind.Part()) {}
 
   bool Write(const CGlobalGrid& grid) {
     Number(kStations * static_cast<std::int64_t>(grid.cities.size()));
@@ -394,16 +407,25 @@ class CTransferWriter {
         for (const CPeriodStart& start : grid.starts) {
           for (size_t k = 0; k < prices.size(); ++k)
             prices[k].Set(SlotPrice(week.coefficients[k], city.basePrice[static_cast<size_t>(s)], start.coefficient));
+          if (!FlushWhenFull()) return false;  // a period fits in the headroom
           Text(start.dateText), Char('\n');
+          size_t dayStart[kDays], dayLength[kDays];
           for (int d = 0; d < kDays; ++d) {
-            for (int t = 0; t < kSlots; ++t) Price(prices[week.slot[d][t]], t + 1 < kSlots ? '\t' : '\n');
-            if (!FlushWhenFull()) return false;
+            dayStart[d] = m_used;
+            if (week.sameAs[d] != d) {
+              const int e = week.sameAs[d];
+              std::memcpy(m_buffer + m_used, m_buffer + dayStart[e], dayLength[e]);
+              m_used += dayLength[e];
+            } else {
+              m_used = static_cast<size_t>(DayLine(m_buffer + m_used, prices.data(), week.slot[d]) - m_buffer);
+            }
+            dayLength[d] = m_used - dayStart[d];
           }
           Char('\n');  // the empty fee line: the loader gives the default fee
         }
       }
     }
-    return Flush();
+    return Flush() && m_behind.Finish();
   }
 
  private:
@@ -415,34 +437,44 @@ class CTransferWriter {
     void Set(std::int32_t price) { length = static_cast<size_t>(std::to_chars(text, text + sizeof text, price).ptr - text); }
   };
 
-  // A day line is at most 48 × 12 bytes, a block header or date line far less.
-  static constexpr size_t kFlushAt = 1 << 16;
-  static constexpr size_t kHeadroom = 1 << 12;
+  // Written a megabyte at a time: the system takes tens of megabytes in
+  // large writes in half the time it needs for them in small ones. A period
+  // is at most a date line, 7 day lines of 48 × 12 bytes and its fee line.
+  static constexpr size_t kFlushAt = 1 << 20;
+  static constexpr size_t kHeadroom = 1 << 13;
 
   void Char(char c) { m_buffer[m_used++] = c; }
-  void Price(const CPriceText& price, char separator) {
-    std::memcpy(m_buffer.data() + m_used, price.text, sizeof price.text);
-    m_used += price.length;
-    m_buffer[m_used++] = separator;
+  // A day line's 48 prices, each followed by its separator, from out on;
+  // returns the line's end. Through a pointer of its own: written through
+  // the member, each byte would make the compiler read the member again.
+  static char* DayLine(char* out, const CPriceText* prices, const std::uint16_t* priceOfSlot) {
+    for (int t = 0; t < kSlots; ++t) {
+      const CPriceText& price = prices[priceOfSlot[t]];
+      std::memcpy(out, price.text, sizeof price.text);
+      out += price.length;
+      *out++ = t + 1 < kSlots ? '\t' : '\n';
+    }
+    return out;
   }
   void Text(const std::string& text) {
     const size_t n = std::min(text.size(), kHeadroom / 2);  // date texts are at most 40 bytes
-    text.copy(m_buffer.data() + m_used, n);
+    text.copy(m_buffer + m_used, n);
     m_used += n;
   }
   void Number(std::int64_t value) {
-    char* at = m_buffer.data() + m_used;
+    char* at = m_buffer + m_used;
     m_used += static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - at);
   }
   bool FlushWhenFull() { return m_used < kFlushAt || Flush(); }
+  // Hands the part over; false once a part could not be written.
   bool Flush() {
-    const bool ok = std::fwrite(m_buffer.data(), 1, m_used, m_file) == m_used;
+    m_buffer = m_behind.Give(m_used);
     m_used = 0;
-    return ok;
+    return m_buffer != nullptr;
   }
 
-  std::FILE* m_file;
-  std::vector<char> m_buffer;
+  CWriteBehind m_behind;
+  char* m_buffer;  // the part being put together
   size_t m_used = 0;
 };
 

@@ -29,6 +29,7 @@ bool ImportTariffFiles(const std::vector<CFilePath>& paths) {
 bool ImportGrpFiles(const std::vector<CFilePath>& paths) {
   if (!MayImportInto("Grp")) return false;
   CImportGrps importer;
+  importer.ReadAhead(paths);
   bool allLoaded = true;
   const auto reportFailed = [&allLoaded](const CFilePath& path) {
     allLoaded = false;

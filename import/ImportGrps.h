@@ -18,7 +18,11 @@
 //   in file order, so a process killed at any moment leaves a prefix of the
 //   periods in the order the files were given;
 // - a file that fails commits what was written before its failure, shows its
-//   message and releases the database; the next file goes on.
+//   message and releases the database; the next file goes on;
+// - told the run beforehand (ReadAhead), it reads the next files on another
+//   core while it writes: reading and parsing thousands of small files costs
+//   about as much as writing their rows. What it does with each file and
+//   what it says stay as when the files are read one by one.
 // A file that ImportGrpFile reported loaded is therefore only on disk once
 // a later commit took it. Should a row of it fail then (a full disk, or on the
 // server a row refused by the database, whose error comes some rows later),
@@ -28,6 +32,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,10 +41,22 @@
 #include "import/KnownNumbers.h"
 #include "model/Grp.h"
 
-class CLineReader;
+class CGrpFileReader;
+struct CGrpRead;
+template <class TItem>
+class CReadAhead;
 
 class CImportGrps {
  public:
+  CImportGrps();
+  ~CImportGrps();
+  CImportGrps(const CImportGrps&) = delete;
+  CImportGrps& operator=(const CImportGrps&) = delete;
+
+  // The files the next calls of ImportGrpFile will name, in that order: they
+  // are read ahead from now on. A call that names another file ends the
+  // reading ahead; that file and the next are read when they come.
+  void ReadAhead(std::vector<CFilePath> paths);
   // One GRP file. True when all its periods are written (or it has none);
   // false after a failure whose message has been shown, once everything
   // written before it was committed.
@@ -57,8 +74,11 @@ class CImportGrps {
   std::vector<CFilePath> TakeUnwrittenFiles();
 
  private:
-  bool ReadGrpFile(const CFilePath& path);
-  bool ReadPeriods(CLineReader& in, CGrp& grp, std::int32_t count);
+  // Checks and writes a file's steps, up to its last; next() gives them, and
+  // skipRest() takes those left after a check stopped the file.
+  template <class TNext, class TSkip>
+  bool LoadFile(const TNext& next, const TSkip& skipRest);
+  bool LoadReadAhead();
   // Sorts the files waiting for a commit into written and unwritten, but
   // the file of unit failedNow, which reports its own failure.
   void SettleFiles(std::optional<std::uint64_t> failedNow);
@@ -69,13 +89,18 @@ class CImportGrps {
   };
 
   CKnownNumbers m_known;
-  // The record every period of the run is read into. Each file sets its
+  CImportWriter<CGrpRows> m_writer;
+  // The run being read ahead, and which of its files comes next.
+  std::vector<CFilePath> m_aheadPaths;
+  size_t m_aheadNext = 0;
+  std::unique_ptr<CGrpFileReader> m_aheadReader;
+  std::unique_ptr<CReadAhead<CGrpRead>> m_ahead;  // after the reader it reads through: it stops first
+  // A file read when it comes is read into this step. Each file sets its
   // station, city and target, and each period its start date and every one
   // of its 7 × 48 values, so nothing of an earlier file can reach a row; it
   // is made once because a new record asks the clock for today's date, which
   // costs more than reading a small file.
-  CGrp m_record;
-  CImportWriter<CGrpRows> m_writer;
+  std::unique_ptr<CGrpRead> m_step;
   std::deque<CPendingFile> m_pending;
   std::vector<CFilePath> m_unwritten;
 };

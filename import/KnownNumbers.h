@@ -5,9 +5,9 @@
 // comes as thousands of files: reloading the lists for each block or file, as
 // a store's Load would, costs more than the import itself.
 //
-// Each list is read at its first lookup, the whole table as a store's Load
-// reads it, by the same connection rule: a database error is shown once, and
-// the import then stops.
+// Each list is read at its first lookup, the numbers of the whole table, by
+// the connection rule a store's Load follows: a database error is shown once,
+// and the import then stops.
 
 #include <cstdint>
 #include <optional>

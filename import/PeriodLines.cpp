@@ -7,14 +7,14 @@
 namespace {
 
 // A price is never negative.
-bool ReadDay(std::string_view line, TextEncoding encoding, CGrilleJour& day, std::string_view& badCell) {
-  return ReadDayLine(line, encoding, NumberKind::Unsigned, day, badCell);
+bool ReadDay(std::string_view line, const CLineReader& in, CGrilleJour& day, std::string_view& badCell) {
+  return ReadDayLine(line, in, NumberKind::Unsigned, day, badCell);
 }
 
 // The integer read, cut to its low 16 bits: 65536 is 0, 65836 is 300.
-bool ReadDay(std::string_view line, TextEncoding encoding, CGrilleJourT<std::uint16_t>& day, std::string_view& badCell) {
+bool ReadDay(std::string_view line, const CLineReader& in, CGrilleJourT<std::uint16_t>& day, std::string_view& badCell) {
   CGrilleJour wide;
-  if (!ReadDayLine(line, encoding, NumberKind::Whole, wide, badCell)) return false;
+  if (!ReadDayLine(line, in, NumberKind::Whole, wide, badCell)) return false;
   for (int s = 0; s < kSlots; ++s) day[s] = static_cast<std::uint16_t>(wide[s] & 0xFFFFu);
   return true;
 }
@@ -36,7 +36,7 @@ PeriodRead ReadPeriodWeek(CLineReader& in, COleDateTime& start, CSemaine<TValue>
     if (!in.ReadLine(line)) return NoLine(in);
     if (!in.LineEnded() && !HoldsWholeDay(line)) return PeriodRead::EndOfFile;
     std::string_view cell;
-    if (!ReadDay(line, in.Encoding(), day, cell)) {
+    if (!ReadDay(line, in, day, cell)) {
       badCell.assign(cell);
       return PeriodRead::BadNumber;
     }

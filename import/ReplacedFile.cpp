@@ -1,7 +1,10 @@
 #include "import/ReplacedFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 
@@ -34,7 +37,21 @@ bool CReplacedFile::Commit() {
   bool written = std::fflush(m_file) == 0;
   written = std::fclose(m_file) == 0 && written;
   m_file = nullptr;
-  if (!written || rename(m_temporary.c_str(), m_path.c_str()) != 0) return false;
+  if (!written) return false;
+  // The file the final name holds, if any, is swapped with the new one, then
+  // removed under the temporary name: renamed over, it would first have the
+  // file system write the new file's tens of megabytes out at once (its
+  // guard for programs that rename without a sync, which this file needs
+  // no more than its reader sees it whole). Where a swap cannot be made (no
+  // final file yet, a folder under the name, a file system without it), the
+  // file is renamed over.
+  struct stat existing {};
+  const bool swappable = lstat(m_path.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode);
+  if (swappable && renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(m_temporary.c_str());
+  } else if (rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    return false;
+  }
   m_temporary.clear();
   return true;
 }

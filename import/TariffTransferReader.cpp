@@ -38,7 +38,7 @@ TransferStep CTariffTransferReader::StopAfterShownError() {
 TransferStep CTariffTransferReader::FailMissingLine() { return Fail(MissingLineMessage(m_in)); }
 
 bool CTariffTransferReader::ReadNumber(std::string_view line, NumberKind kind, std::int32_t& value) {
-  const std::optional<std::int32_t> read = ReadWholeCell(line, m_in.Encoding(), kind);
+  const std::optional<std::int32_t> read = ReadWholeCell(line, m_in.EncodingFor(line), kind);
   if (!read) {
     Fail(NotANumberMessage(m_in, line));
     return false;

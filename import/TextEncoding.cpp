@@ -3,6 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
+bool IsAscii(std::string_view bytes) {
+  size_t i = 0;
+  for (std::uint64_t eight; i + 8 <= bytes.size(); i += 8) {
+    std::memcpy(&eight, bytes.data() + i, sizeof eight);
+    if (eight & 0x8080808080808080ULL) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
 void CUtf8Check::Add(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size() && m_valid; ++i) {
     // Between characters, eight ASCII bytes at a time: an imported file is

@@ -12,6 +12,9 @@ enum class TextEncoding { Windows1252, Utf8 };
 // The bytes UTF-8 begins a file with to say what it is: EF BB BF.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether every byte is ASCII: such bytes are the same characters in both encodings.
+bool IsAscii(std::string_view bytes);
+
 // Checks a file's bytes for UTF-8 piece by piece, as they are read: a
 // character cut between two pieces is completed by the next.
 class CUtf8Check {

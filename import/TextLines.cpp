@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -19,11 +20,7 @@ constexpr size_t kLargestBlock = 1 << 18;
 constexpr size_t kSmallestBlock = 1 << 12;
 }  // namespace
 
-bool CLineReader::Open(const CFilePath& path) {
-  if (!OpenDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC))) return false;
-  JudgeEncoding();
-  return true;
-}
+bool CLineReader::Open(const CFilePath& path) { return OpenDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
 bool CLineReader::OpenAgain(const CLineReader& other) {
   if (other.m_fd < 0) return false;
@@ -31,8 +28,10 @@ bool CLineReader::OpenAgain(const CLineReader& other) {
   // may lead to another file by now.
   const std::string same = "/proc/self/fd/" + std::to_string(other.m_fd);
   if (!OpenDescriptor(open(same.c_str(), O_RDONLY | O_CLOEXEC))) return false;
-  m_encoding = other.m_encoding;
-  m_judged = true;
+  // A file on disk is judged by this reader's own pass, should it need one:
+  // the other reader may be reading on meanwhile, on another thread. Anything
+  // else has only the byte-order mark the other reader found at its start.
+  if (!m_judgedByBytes) m_encoding = other.m_encoding;
   return true;
 }
 
@@ -52,16 +51,23 @@ bool CLineReader::OpenDescriptor(int fd) {
   // pipe) and a large file are read in large blocks.
   const bool onDisk = known && S_ISREG(info.st_mode) && info.st_size >= 0;
   m_blockSize = onDisk ? std::clamp(static_cast<size_t>(info.st_size) + 1, kSmallestBlock, kLargestBlock) : kLargestBlock;
+  m_judgedByBytes = onDisk;
   return true;
 }
 
-// The whole file is checked before its first line is handed out: a
-// character beyond ASCII may come last, and the lines before it must be read
-// as it says. Only a file that can be read twice is: a pipe's first block
-// could be lost.
-void CLineReader::JudgeEncoding() {
-  struct stat info {};
-  if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+TextEncoding CLineReader::Encoding() const {
+  if (m_judgedByBytes && !m_judged) JudgeEncoding();
+  return m_encoding;
+}
+
+TextEncoding CLineReader::EncodingFor(std::string_view bytes) const { return IsAscii(bytes) ? m_encoding : Encoding(); }
+
+// The whole file is checked before the encoding of any of its lines is
+// given: a character beyond ASCII may come last, and the lines before it
+// must be read as it says. Only a file that can be read twice is: a pipe's
+// first block could be lost.
+void CLineReader::JudgeEncoding() const {
+  m_judged = true;
   CUtf8Check check;
   std::vector<char> block(std::min(m_blockSize, kLargestBlock));
   for (off_t at = 0;;) {
@@ -75,11 +81,10 @@ void CLineReader::JudgeEncoding() {
     at += got;
   }
   m_encoding = check.Valid() && check.SawNonAscii() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-  m_judged = true;
 }
 
 CString CLineReader::Text(std::string_view bytes) const {
-  const CString text = m_encoding == TextEncoding::Utf8 ? CString::FromUtf8(bytes) : CString::FromAnsi(bytes);
+  const CString text = EncodingFor(bytes) == TextEncoding::Utf8 ? CString::FromUtf8(bytes) : CString::FromAnsi(bytes);
   // A control character (a NUL of a damaged file) would cut or garble the
   // message: it shows as '?', like a character the code page lacks.
   std::string shown = text.Ansi();
@@ -128,9 +133,9 @@ void CLineReader::SkipByteOrderMark() {
   if (std::string_view(m_buffer.data() + m_next, m_end - m_next).substr(0, kUtf8ByteOrderMark.size()) != kUtf8ByteOrderMark)
     return;
   m_next += kUtf8ByteOrderMark.size();
-  // A file read through at its opening is what its bytes are, mark or not;
-  // a pipe has only the mark to say it.
-  if (!m_judged) m_encoding = TextEncoding::Utf8;
+  // A file on disk is what its bytes are, mark or not; a pipe has only the
+  // mark to say it.
+  if (!m_judgedByBytes) m_encoding = TextEncoding::Utf8;
 }
 
 bool CLineReader::ReadLine(std::string_view& line) {
@@ -179,41 +184,91 @@ std::optional<std::uint32_t> AsBits(std::optional<std::int32_t> value) {
   return static_cast<std::uint32_t>(*value);  // the integer's bit pattern
 }
 
-}  // namespace
+// The digits at the start of [at, end), nine at most (no 32-bit overflow to
+// mind), and their value: where they end. Eight bytes are judged at once
+// where the line holds them: a cell of a day line is a few digits and a tab.
+const char* LeadingDigits(const char* at, const char* end, std::uint32_t& value) {
+  if (end - at >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    static_assert(std::endian::native == std::endian::little);
+    // A byte is a digit when its high half is 3 and its low half at most 9
+    // (adding 6 then carries into the high half): each other byte is left
+    // nonzero here, and the first of them ends the digits.
+    const std::uint64_t notDigit = ((bytes & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL) |
+                                   (((bytes & 0x0F0F0F0F0F0F0F0FULL) + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL);
+    const int digits = notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+    if (digits < 8) {
+      if (digits == 0) {
+        value = 0;
+        return at;
+      }
+      // The digits' values, moved up so that the bytes below them read as
+      // leading zeros, then combined in pairs, fours and eights.
+      std::uint64_t v = ((bytes - 0x3030303030303030ULL) << (8 * (8 - digits)));
+      v = (v * 10) + (v >> 8);
+      v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+      value = static_cast<std::uint32_t>(v);
+      return at + digits;
+    }
+  }
+  constexpr std::ptrdiff_t kSafeDigits = 9;
+  const char* const stop = end - at > kSafeDigits ? at + kSafeDigits : end;
+  const char* digit = at;
+  value = 0;
+  for (unsigned d; digit < stop && (d = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) value = value * 10 + d;
+  return digit;
+}
 
-bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
-                 std::string_view& badCell) {
+// encodingFor(cell) gives the encoding to read a cell by; only a cell that
+// is not plain digits asks.
+template <class TEncodingFor>
+bool ReadCells(std::string_view line, const TEncodingFor& encodingFor, NumberKind kind, CGrilleJour& day,
+               std::string_view& badCell) {
   const char* at = line.data();
   const char* const end = at + line.size();
   int slot = 0;
   while (!line.empty() && slot < kSlots) {
-    constexpr std::ptrdiff_t kSafeDigits = 9;  // no int32 overflow to mind
-    const char* const stop = end - at > kSafeDigits ? at + kSafeDigits : end;
-    const char* digit = at;
     std::uint32_t value = 0;
-    for (unsigned d; digit < stop && (d = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) value = value * 10 + d;
-    const std::string_view rest(at, static_cast<size_t>(end - at));
-    const bool plain = digit > at && (digit == end || *digit == '\t');
-    const size_t tab = plain ? static_cast<size_t>(digit - at) : rest.find('\t');
-    if (plain) {
+    const char* const digit = LeadingDigits(at, end, value);
+    if (digit > at && (digit == end || *digit == '\t')) {
       day[slot++] = value;
-    } else {
-      const std::string_view cell = rest.substr(0, tab);
-      // A price says its stored value whole; a GRP value is an integer whose
-      // bit pattern the 16-bit rule cuts.
-      const std::optional<std::uint32_t> read =
-          kind == NumberKind::Unsigned ? ReadPriceCell(cell, encoding) : AsBits(ReadWholeCell(cell, encoding, kind));
-      if (!read) {
-        badCell = cell;
-        return false;
-      }
-      day[slot++] = *read;
+      if (digit == end) break;
+      at = digit + 1;
+      continue;
     }
+    const std::string_view rest(at, static_cast<size_t>(end - at));
+    const size_t tab = rest.find('\t');
+    const std::string_view cell = rest.substr(0, tab);
+    // A price says its stored value whole; a GRP value is an integer whose
+    // bit pattern the 16-bit rule cuts.
+    const TextEncoding encoding = encodingFor(cell);
+    const std::optional<std::uint32_t> read =
+        kind == NumberKind::Unsigned ? ReadPriceCell(cell, encoding) : AsBits(ReadWholeCell(cell, encoding, kind));
+    if (!read) {
+      badCell = cell;
+      return false;
+    }
+    day[slot++] = *read;
     if (tab >= rest.size()) break;
     at += tab + 1;
   }
   for (; slot < kSlots; ++slot) day[slot] = 0;
   return true;
+}
+
+}  // namespace
+
+bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
+                 std::string_view& badCell) {
+  return ReadCells(line, [encoding](std::string_view) { return encoding; }, kind, day, badCell);
+}
+
+bool ReadDayLine(std::string_view line, const CLineReader& in, NumberKind kind, CGrilleJour& day,
+                 std::string_view& badCell) {
+  return ReadCells(line, [&in](std::string_view cell) { return in.EncodingFor(cell); }, kind, day, badCell);
 }
 
 bool HoldsWholeDay(std::string_view line) {

@@ -32,9 +32,9 @@ class CLineReader {
   CLineReader& operator=(const CLineReader&) = delete;
 
   // Opens the file of that name; false when it cannot be opened or is a folder.
-  // A file on disk is first read through once for its encoding (memory stays
-  // that of one block); a pipe, which cannot be, is UTF-8 only when it
-  // begins with the byte-order mark.
+  // A file on disk is read through once for its encoding (memory stays that
+  // of one block) when its encoding is first needed; a pipe, which cannot
+  // be, is UTF-8 only when it begins with the byte-order mark.
   bool Open(const CFilePath& path);
   // The file another reader has open, from its start, whatever its name
   // holds by now: a file written anew meanwhile is another file.
@@ -51,7 +51,12 @@ class CLineReader {
   int LineNumber() const { return m_lineNumber; }
   // How the file's bytes are characters. A byte-order mark at its start is
   // no part of its first line.
-  TextEncoding Encoding() const { return m_encoding; }
+  TextEncoding Encoding() const;
+  // The encoding to read these bytes of the file by. Bytes all in ASCII read
+  // alike in both encodings, so they need no judging of the file: a file of
+  // plain numbers (a converted global grid is tens of megabytes of them) is
+  // never read through for its encoding.
+  TextEncoding EncodingFor(std::string_view bytes) const;
   // Bytes of the file as text for a message, control characters as '?'.
   CString Text(std::string_view bytes) const;
 
@@ -60,7 +65,7 @@ class CLineReader {
   bool Fill();
   bool StopTooLong();
   bool OpenDescriptor(int fd);
-  void JudgeEncoding();
+  void JudgeEncoding() const;
   void SkipByteOrderMark();
   bool NextLine(std::string_view& line);
 
@@ -78,8 +83,12 @@ class CLineReader {
   size_t m_next = 0;  // start of the unread part of m_buffer
   size_t m_end = 0;   // end of the data in m_buffer
   int m_lineNumber = 0;
-  TextEncoding m_encoding = TextEncoding::Windows1252;
-  bool m_judged = false;  // the encoding comes from reading the whole file
+  // A file on disk is judged by its bytes, once, when first asked; anything
+  // else only by its byte-order mark. Judging reads by position and leaves
+  // the lines' reading where it is.
+  bool m_judgedByBytes = false;
+  mutable bool m_judged = false;
+  mutable TextEncoding m_encoding = TextEncoding::Windows1252;
 };
 
 // The 48 values of a day line of a transfer file, cells separated by tabs,
@@ -91,6 +100,9 @@ class CLineReader {
 // A global grid holds millions of values: the form every writer produces,
 // plain digits ended by a tab or the line's end, is read in one pass.
 bool ReadDayLine(std::string_view line, TextEncoding encoding, NumberKind kind, CGrilleJour& day,
+                 std::string_view& badCell);
+// The same for a line of in, each cell read by the encoding in gives for it.
+bool ReadDayLine(std::string_view line, const CLineReader& in, NumberKind kind, CGrilleJour& day,
                  std::string_view& badCell);
 
 // Whether a day line holds its 48 values: 47 tabs and something after the

@@ -36,6 +36,8 @@
 // and, for dated lists (the periods of one station and city, …):
 //   ListFilter(record), SameList(a, b)   the rows of the record's list
 //   Start(record), Start(binding)        the start date telling them apart
+//   ListKey(record), if it can           a number for the list (two lists may
+//                                        share one), spared writing out its filter
 // With the list part, the writer reads the start dates of a list once, when
 // the input reaches it (a list it has not written to in a table that was
 // empty when it took the file has none), and looks a row up by its key filter
@@ -479,13 +481,21 @@ class CBatchWriter {
   void ReadListStarts(const TRecord& record) {
     m_list.reset();
     m_listStarts.clear();
-    const CString filter = TRows::ListFilter(record);
-    // Lists are told apart by a hash of their filter: two lists that share
-    // one only cost a look at the table that was not needed.
-    const bool firstVisit = m_tableWasEmpty && m_listsSeen.insert(std::hash<std::string>()(filter.Ansi())).second;
-    if (!firstVisit)
+    // Lists are told apart by a number, their key's or a hash of their
+    // filter: two lists that share one only cost a look at the table that
+    // was not needed.
+    const bool firstVisit = m_tableWasEmpty && m_listsSeen.insert(ListNumber(record)).second;
+    if (!firstVisit) {
+      const CString filter = TRows::ListFilter(record);
       for (bool found = m_rs->FindFirst(filter); found; found = m_rs->FindNext(filter)) NoteStart(TRows::Start(*m_rs));
+    }
     m_list = record;
+  }
+  static size_t ListNumber(const TRecord& record) {
+    if constexpr (requires { TRows::ListKey(record); })
+      return TRows::ListKey(record);
+    else
+      return std::hash<std::string>()(TRows::ListFilter(record).Ansi());
   }
 
   // A row's key filter matches the start date's day only (the date literal

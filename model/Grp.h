@@ -56,6 +56,10 @@ struct CGrpRows {
   static bool SameList(const CGrp& a, const CGrp& b) {
     return a.NrStation == b.NrStation && a.NrVille == b.NrVille && a.NrCible == b.NrCible;
   }
+  static size_t ListKey(const CGrp& grp) {
+    return (size_t{static_cast<std::uint32_t>(grp.NrStation)} << 48) ^ (size_t{static_cast<std::uint32_t>(grp.NrCible)} << 32) ^
+           static_cast<std::uint32_t>(grp.NrVille);
+  }
   static const COleDateTime& Start(const CGrp& grp) { return grp.DateDebut; }
   // The row as the journal of changes names it (model/Journal.h).
   static CString JournalKey(const CGrp& grp);

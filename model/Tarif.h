@@ -57,6 +57,9 @@ struct CTarifRows {
   static CString ListFilter(std::int32_t nrStation, std::int32_t nrVille);
   static CString ListFilter(const CTarif& tarif) { return ListFilter(tarif.NrStation, tarif.NrVille); }
   static bool SameList(const CTarif& a, const CTarif& b) { return a.NrStation == b.NrStation && a.NrVille == b.NrVille; }
+  static size_t ListKey(const CTarif& tarif) {
+    return (size_t{static_cast<std::uint32_t>(tarif.NrStation)} << 32) | static_cast<std::uint32_t>(tarif.NrVille);
+  }
   static const COleDateTime& Start(const CTarif& tarif) { return tarif.DateDebut; }
   // The row as the journal of changes names it (model/Journal.h).
   static CString JournalKey(const CTarif& tarif);

@@ -1,6 +1,7 @@
 #include "platform/CDaoFieldExchange.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/CDaoException.h"
 #include "platform/DbConnection.h"
@@ -148,7 +149,12 @@ void DFX_DateTime(CDaoFieldExchange* pFX, const char* column, COleDateTime& valu
       value = COleDateTime::FromIso(pFX->m_stmt->ColumnText(pFX->m_column));
     }
   } else if (value.IsValid()) {
-    pFX->m_stmt->BindText(pFX->m_param++, value.ToIso());
+    const int kept = static_cast<int>(std::size(pFX->m_dates));
+    COleDateTime::CIsoText copied;
+    if (pFX->m_datesUsed < kept)
+      pFX->m_stmt->BindTextKept(pFX->m_param++, value.ToIso(pFX->m_dates[pFX->m_datesUsed++]));
+    else
+      pFX->m_stmt->BindText(pFX->m_param++, value.ToIso(copied));
   } else {
     pFX->m_stmt->BindNull(pFX->m_param++);
   }

@@ -37,6 +37,10 @@ class CDaoFieldExchange {
   // bindParams: the field at m_skipIndex is not written (the database numbers it).
   int m_fieldIndex = 0;
   int m_skipIndex = -1;
+  // bindParams: the texts of the dates bound, kept here for the write to run
+  // on (an exchange outlives its write): no copy of them per row.
+  COleDateTime::CIsoText m_dates[4];
+  int m_datesUsed = 0;
 
   // pack: the image the fields are appended to; unpack: the image read, from
   // m_read on. An image that does not hold the binding's fields in its

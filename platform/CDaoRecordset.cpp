@@ -15,15 +15,15 @@ bool IsPlainIdentifier(const std::string& name) {
   return true;
 }
 
-// A row write runs once, then its statement is reset and lets go of the
-// fields' bytes it was bound to, whatever happened.
+// A row write runs once, then its statement is reset, whatever happened.
+// Its bindings stay until the next write binds every field anew: the fields
+// they point into are the recordset's own and outlive its statements, and a
+// bound text's copy is then overwritten in place rather than freed and
+// allocated again for every row of an import.
 class CWriteRun {
  public:
   explicit CWriteRun(CDbStatement& statement) : m_statement(statement) {}
-  ~CWriteRun() {
-    m_statement.Reset();
-    m_statement.ClearBindings();
-  }
+  ~CWriteRun() { m_statement.Reset(); }
   CWriteRun(const CWriteRun&) = delete;
   CWriteRun& operator=(const CWriteRun&) = delete;
 
@@ -423,8 +423,8 @@ void CDaoRecordset::Update() {
   const bool adding = m_editMode == CEditMode::add || keepNumber;
   CDbStatement& write = keepNumber ? InsertKeepingNumber() : adding ? *m_statements.m_insert : *m_statements.m_update;
   {
+    CDaoFieldExchange fx;  // before the run: the texts it keeps outlast the write
     const CWriteRun run(write);
-    CDaoFieldExchange fx;
     fx.m_nOperation = CDaoFieldExchange::bindParams;
     fx.m_stmt = &write;
     fx.m_skipIndex = keepNumber ? -1 : m_numberedColumn;

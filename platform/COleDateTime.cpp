@@ -138,8 +138,12 @@ bool COleDateTime::ParseDateTime(std::string_view text, bool dateOnly) {
 }
 
 std::string COleDateTime::ToIso() const {
-  char iso[32];
-  char* p = PutNumber(iso, m_year, 4);
+  CIsoText iso;
+  return std::string(ToIso(iso));
+}
+
+std::string_view COleDateTime::ToIso(CIsoText& iso) const {
+  char* p = PutNumber(iso.text, m_year, 4);
   *p++ = '-';
   p = PutNumber(p, m_month, 2);
   *p++ = '-';
@@ -150,7 +154,7 @@ std::string COleDateTime::ToIso() const {
   p = PutNumber(p, m_minute, 2);
   *p++ = ':';
   p = PutNumber(p, m_second, 2);
-  return std::string(iso, p);
+  return std::string_view(iso.text, static_cast<size_t>(p - iso.text));
 }
 
 // Reads "YYYY-MM-DD HH:MM:SS", or the date alone as midnight. Blanks may come

@@ -51,6 +51,12 @@ class COleDateTime {
   // The database form "YYYY-MM-DD HH:MM:SS", and back (a date alone reads as midnight).
   std::string ToIso() const;
   static COleDateTime FromIso(std::string_view text);
+  // The same form written into a buffer of the caller's, valid as long as it
+  // is: rows are written by the thousand, each with its dates.
+  struct CIsoText {
+    char text[32];
+  };
+  std::string_view ToIso(CIsoText& iso) const;
 
   bool operator==(const COleDateTime& other) const;
   std::strong_ordering operator<=>(const COleDateTime& other) const;

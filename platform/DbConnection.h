@@ -44,8 +44,12 @@ class CDbStatement {
   // Parameters keep their value until bound again.
   virtual void BindInt64(int index, std::int64_t value) = 0;
   virtual void BindText(int index, std::string_view utf8) = 0;  // copied
-  // Not copied: the bytes must stay put until the statement is reset. An
-  // empty array is stored empty, never as NULL.
+  // The same where the bytes stay put until the statement is reset, as
+  // BindBlob's must: an engine may then bind them without a copy.
+  virtual void BindTextKept(int index, std::string_view utf8) { BindText(index, utf8); }
+  // Not copied: the bytes must stay put until the statement is reset, and
+  // be bound anew before it runs again. An empty array is stored empty,
+  // never as NULL.
   virtual void BindBlob(int index, const unsigned char* data, size_t size) = 0;
   virtual void BindNull(int index) = 0;
 
@@ -59,8 +63,6 @@ class CDbStatement {
   virtual void Execute() = 0;
   // Back to the start, ready to bind and run again.
   virtual void Reset() = 0;
-  // Forgets every bound value (bound blobs are not copied: see BindBlob).
-  virtual void ClearBindings() = 0;
 
   // The current row's columns; text and blobs stay valid until the next Step or Reset.
   virtual std::int64_t ColumnInt64(int column) const = 0;

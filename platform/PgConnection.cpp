@@ -345,11 +345,6 @@ class CPgStatement final : public CDbStatement {
     m_result.reset();
     m_row = -1;
   }
-  void ClearBindings() override {
-    std::fill(m_values.begin(), m_values.end(), nullptr);
-    std::fill(m_formats.begin(), m_formats.end(), 0);
-  }
-
   std::int64_t ColumnInt64(int column) const override {
     if (ColumnIsNull(column)) return 0;
     const char* value = PQgetvalue(m_result.get(), m_row, column);

@@ -2,6 +2,7 @@
 // one unit of the program that calls SQLite's C API but for the watch of
 // the file's changes (SqliteWatch.cpp).
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,9 @@ class CSqliteStatement final : public CDbStatement {
   void BindText(int index, std::string_view utf8) override {
     Check(sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_TRANSIENT));
   }
+  void BindTextKept(int index, std::string_view utf8) override {
+    Check(sqlite3_bind_text(m_stmt.get(), index, utf8.data(), Length(utf8.size()), SQLITE_STATIC));
+  }
   void BindBlob(int index, const unsigned char* data, size_t size) override {
     if (size == 0)
       Check(sqlite3_bind_zeroblob(m_stmt.get(), index, 0));
@@ -85,7 +89,6 @@ class CSqliteStatement final : public CDbStatement {
   }
   // A reset repeats the last step's error, which Step has already thrown.
   void Reset() override { sqlite3_reset(m_stmt.get()); }
-  void ClearBindings() override { sqlite3_clear_bindings(m_stmt.get()); }
 
   std::int64_t ColumnInt64(int column) const override { return sqlite3_column_int64(m_stmt.get(), column); }
   bool ColumnIsNull(int column) const override { return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL; }
@@ -108,6 +111,38 @@ class CSqliteStatement final : public CDbStatement {
     void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
   };
   std::unique_ptr<sqlite3_stmt, CFinalizer> m_stmt;
+};
+
+// ---------------------------------------------------------------- writing out
+
+// Has the disk start writing the pages a writer's changes handed to the
+// system so far, while the writer goes on changing rows. A group of
+// thousands of rows otherwise goes to the disk all at once, in its commit's
+// sync, and a run of groups waits for each in turn; started early, the disk
+// writes them while the next rows are put together, and the commit only
+// waits for the last few. Nothing changes in what is on disk when: the
+// engine hands a page to the system only once the journal protects it, and
+// only the commit's sync makes a group durable.
+//
+// Any descriptor of the database file will do (the pages are the file's, not
+// the descriptor's): the writers' turn holds one open on it for as long as
+// the writer writes (platform/WritersTurn.h). The engine's own is not to be
+// had: it offers no way to ask for it.
+class CEarlyWriteOut {
+ public:
+  explicit CEarlyWriteOut(int fd) : m_fd(fd) {}
+
+  void RowChanged() {
+    if (m_fd >= 0 && ++m_rows % kRows == 0) sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+ private:
+  // Some 700 kB of tariff rows: a small part of a group, a large one of a
+  // page cache.
+  static constexpr int kRows = 512;
+
+  int m_fd;
+  int m_rows = 0;
 };
 
 // ---------------------------------------------------------------- connection
@@ -145,6 +180,14 @@ class CSqliteConnection final : public CDbConnection {
       Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; ROLLBACK");
       m_exclusive = true;
       m_dataVersion = DataVersion();
+      if (m_turn) {
+        m_writeOut = std::make_unique<CEarlyWriteOut>(m_turn->Descriptor());
+        sqlite3_update_hook(
+            db, [](void* writeOut, int, const char*, const char*, sqlite3_int64) {
+              static_cast<CEarlyWriteOut*>(writeOut)->RowChanged();
+            },
+            m_writeOut.get());
+      }
     } else {
       // Reading the schema now makes a file that is not a database, or one held
       // exclusively by another program, fail here rather than half way; it is
@@ -291,6 +334,7 @@ class CSqliteConnection final : public CDbConnection {
 
   // Declared first, so it is given up last, once the engine let go of the file.
   std::unique_ptr<CWritersTurn> m_turn;
+  std::unique_ptr<CEarlyWriteOut> m_writeOut;  // outlives the connection whose changes it counts
   std::unique_ptr<sqlite3, CCloser> m_db;
   bool m_snapshot = false;  // a read-only connection's read, open until it closes
   bool m_exclusive = false;  // opened to write: the writers' turn held, the file taken

@@ -43,6 +43,9 @@ class CWritersTurn {
 
   // Whether another writer waits for the turn.
   bool Awaited() const;
+  // A descriptor of the database file, open for reading and writing while
+  // the turn lasts (and never closed: see above).
+  int Descriptor() const { return m_fd; }
   // When another writer waits, lets it have the turn and takes the turn back
   // once it has been handed over (waiting up to wait, then throwing CBusy);
   // true when it did.

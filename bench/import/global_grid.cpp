@@ -4,10 +4,15 @@
 // transaction over one connection. On a database file, then on a throwaway
 // PostgreSQL server.
 //
-// Usage: bench_import [--full] [--file | --server]
+// Usage: bench_import [--full] [--file | --server] [RUNS]
 //   default: the 2,000 most populous communes, 3 stations, 365 dates in 6
-//            tariff periods = 36,000 periods; goal: within 1.5x of the
-//            baseline on the file, 3x on the server
+//            tariff periods = 36,000 periods; goal: within 1.25x of the
+//            baseline on the file, 3x on the server. On the file the import
+//            and the baseline run RUNS times (default 5) alternately, each
+//            run on a new database and with no converted file beside the
+//            CSV, as the first import of a grid finds it; printed: every
+//            run, then the median and the spread (lowest and highest) of
+//            each side and the ratio of the medians.
 //   --full:  all 34,969 communes (629,442 periods); prints time and peak memory
 
 #include <libpq-fe.h>
@@ -16,9 +21,12 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/BenchGrid.h"
 #include "bench/BenchServer.h"
@@ -130,11 +138,49 @@ double ImportMs(const char* engine, bool& ok) {
   return convertMs + loadMs;
 }
 
+struct Spread {
+  double median, low, high;
+};
+
+Spread SpreadOf(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.front(), times.back()};
+}
+
+// The import and the baseline on the file, runs times each, alternately.
+bool FileRuns(const std::vector<Commune>& communes, long long periods, int runs) {
+  std::vector<double> ours, baseline;
+  bool ok = true;
+  for (int r = 0; r < runs; ++r) {
+    std::remove(kDatabaseFile);
+    std::remove("grille.txt");
+    CreateDatabaseFile(kDatabaseFile);
+    FillReferences(kDatabaseFile, communes);
+    bool imported = false;
+    ours.push_back(ImportMs("file", imported));
+    const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Tarifs");
+    std::remove("baseline.mdb");
+    baseline.push_back(FileBaselineMs("baseline.mdb", periods));
+    const bool right = imported && rows == periods;
+    ok = ok && right;
+    std::printf("run %d: import %8.1f ms (%lld rows)   baseline %8.1f ms   ratio %.2f%s\n", r + 1, ours.back(), rows,
+                baseline.back(), ours.back() / baseline.back(), right ? "" : "  WRONG RESULT");
+  }
+  const Spread o = SpreadOf(ours), b = SpreadOf(baseline);
+  std::printf("import    median %8.1f ms   spread %8.1f .. %8.1f ms\n", o.median, o.low, o.high);
+  std::printf("baseline  median %8.1f ms   spread %8.1f .. %8.1f ms\n", b.median, b.low, b.high);
+  const double ratio = o.median / b.median;
+  std::printf("global grid import (convert + load), file: ratio of medians %.2f (goal <= 1.25) %s\n", ratio,
+              ratio <= 1.25 ? "OK" : "MISSED");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const BenchEngines engines = ChooseEngines(argc, argv);
   const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+  const int runs = argc > (full ? 2 : 1) ? std::max(1, std::atoi(argv[full ? 2 : 1])) : 5;
   std::vector<Commune> communes = ReadCommunes(KESTRANE_DATA_DIR "/communes.csv");
   if (!full) communes = MostPopulous(std::move(communes), 2000);
   const long long periods = 3LL * static_cast<long long>(communes.size()) * kGridPeriods;
@@ -145,7 +191,8 @@ int main(int argc, char** argv) {
   std::printf("%zu communes x 3 stations x %d periods = %lld periods\n", communes.size(), kGridPeriods, periods);
   bool ok = true;
 
-  if (engines.file) {
+  if (engines.file && !full) ok = FileRuns(communes, periods, runs);
+  if (engines.file && full) {
     CreateDatabaseFile(kDatabaseFile);
     FillReferences(kDatabaseFile, communes);
     bool imported = false;
@@ -153,14 +200,10 @@ int main(int argc, char** argv) {
     ok = ok && imported;
     const long long rows = RawDatabase(kDatabaseFile).QueryInt("SELECT count(*) FROM Tarifs");
     std::printf("file: %lld rows written\n", rows);
-    if (full) {
-      struct rusage usage {};
-      getrusage(RUSAGE_SELF, &usage);
-      std::printf("full grid on the file: %.1f s, peak memory %.1f MB (whole process, communes list included)\n",
-                  ours / 1000.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
-    } else {
-      Report("global grid import (convert + load), file", ours, FileBaselineMs("baseline.mdb", periods), 1.5);
-    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("full grid on the file: %.1f s, peak memory %.1f MB (whole process, communes list included)\n",
+                ours / 1000.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
   if (engines.server) {
     try {

@@ -9,9 +9,10 @@
 // same database; printed: every run, then the median and the spread (lowest
 // and highest) of each side and the ratio of the medians.
 //
-// Usage: bench_import_grps [RUNS]   (default 5; goal: within 3x of the baseline)
+// Usage: bench_import_grps [RUNS]   (default 5; goal: within 2x of the baseline)
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
   std::printf("import    median %8.1f ms   spread %8.1f .. %8.1f ms\n", o.median, o.low, o.high);
   std::printf("baseline  median %8.1f ms   spread %8.1f .. %8.1f ms\n", b.median, b.low, b.high);
   const double ratio = o.median / b.median;
-  std::printf("ratio of medians %.2f (goal <= 3.0) %s\n", ratio, ratio <= 3.0 ? "OK" : "MISSED");
+  std::printf("ratio of medians %.2f (goal <= 2.0) %s\n", ratio, ratio <= 2.0 ? "OK" : "MISSED");
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory %.1f MB (whole process: the communes, the files' grids and the baseline's included)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
   return allOk ? 0 : 1;
 }

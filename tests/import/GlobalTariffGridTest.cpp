@@ -139,6 +139,29 @@ TEST_F(GlobalGridTest, PricesMultiplyFormatBasePriceAndPeriodCoefficients) {
   }
 }
 
+// Each day line says its own day's codes, whatever the other days: days
+// coded alike slot for slot, one that differs from them in its last slot
+// alone, and one that differs in its first.
+TEST_F(GlobalGridTest, EachDayLineSaysItsOwnDaysCodes) {
+  GridCsv grid;
+  grid.formats = {"A;2", "B;3"};
+  grid.slotCount = "48";
+  grid.slotLines.assign(48, std::string(21, 'A'));
+  grid.slotLines[47][1] = 'B';  // station 1, Tuesday, 04:30
+  grid.slotLines[0][3] = 'B';   // station 1, Thursday, 05:00
+  grid.periods = {"P;1"};
+  grid.dates = {"01/09/2001;P"};
+  grid.cities = {"1;Ville;10;10;10"};
+  const auto lines = Convert(grid);
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> a(48, "2000"), tuesday = a, thursday = a;
+  tuesday[47] = "3000";
+  thursday[0] = "3000";
+  const std::vector<std::string> expected[] = {a, tuesday, a, thursday, a, a, a};
+  for (int d = 0; d < 7; ++d) EXPECT_EQ(Day(lines, 1, 0, 0, d), expected[d]) << d;
+  for (int d = 0; d < 7; ++d) EXPECT_EQ(Day(lines, 1, 1, 0, d), a) << d;  // station 2: all alike
+}
+
 // Slot lines by duration: 30 minutes one half-hour each, 60 minutes two
 // (semicolons dropped, lines past the 24th unused), anything else none.
 TEST_F(GlobalGridTest, SlotDurationDecidesWhichHalfHoursALineCodes) {

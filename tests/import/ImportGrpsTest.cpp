@@ -7,6 +7,7 @@
 
 #include "import/ImportCommands.h"
 #include "import/ImportGrps.h"
+#include "import/ImportMessages.h"
 #include "tests/import/ImportFixture.h"
 
 namespace {
@@ -103,9 +104,7 @@ TEST_P(GrpFileFailure, ShowsItsMessageAndKeepsWhatWasWrittenBefore) {
 
 const QString kEndOfFile = "Invalid fin du fichier!";
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, GrpFileFailure,
-    ::testing::Values(
+const FailureCase kFailureCases[] = {
         FailureCase{"Empty", "", kEndOfFile, 0},
         FailureCase{"NoCity", "1\n", kEndOfFile, 0},
         FailureCase{"NoTarget", "1\n2\n", kEndOfFile, 0},
@@ -121,8 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Date invalide, import abandonné!"), 1},
         FailureCase{"ShortThirdWeek", kHeader + "3\n" + PeriodText("01/09/2001", 1, nullptr) +
                                           PeriodText("01/10/2001", 2, nullptr) + "01/11/2001\n" + DayLine(1) + "\n",
-                    kEndOfFile, 2}),
-    [](const auto& p) { return std::string(p.param.name); });
+                    kEndOfFile, 2}};
+
+INSTANTIATE_TEST_SUITE_P(Files, GrpFileFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GrpFileTest, ACountOfZeroOrLessWritesNothingAndSucceeds) {
   for (const char* count : {"0", "-3"}) {
@@ -183,6 +184,55 @@ TEST_F(GrpFileTest, ARunOfFilesGoesOnAfterAFailedFile) {
   EXPECT_TRUE(ImportGrpFiles({d}));
   EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Import des Grps Terminé")});
   EXPECT_EQ(GrpRows(), 5);
+}
+
+// Read ahead, a run of files gives what its files give one by one: every
+// failing file of the table above, each followed by a good file, then a file
+// that cannot be opened, bring the same messages in the same order and the
+// same rows as when each file is imported on its own.
+TEST_F(GrpFileTest, ARunReadAheadGivesWhatItsFilesGiveOneByOne) {
+  std::vector<CFilePath> run;
+  int good = 0;
+  for (const FailureCase& c : kFailureCases) {
+    run.push_back(WriteFile(std::string(c.name) + ".txt", c.content));
+    ++good;
+    run.push_back(GrpFile("good" + std::to_string(good) + ".txt", 1 + good % 3, {"01/0" + std::to_string(1 + good % 9) + "/2024"}, good));
+  }
+  run.push_back(InFolder("absent.txt"));
+  const auto rows = [this] {
+    return db.Joined("SELECT NrStation || ':' || NrVille || ':' || NrCible || ':' || DateDebut FROM Grp ORDER BY rowid", " ") +
+           " / " + db.Hex("SELECT \"binary\" FROM Grp ORDER BY rowid");
+  };
+  QStringList oneByOne;
+  for (const CFilePath& path : run) {
+    recorder.messages.clear();
+    const bool loaded = CImportGrps().ImportGrpFile(path);
+    oneByOne << recorder.messages;
+    if (!loaded) oneByOne << import_msg::FileFailed(path).ToQString();
+  }
+  oneByOne << QStringLiteral("Import des Grps Terminé");
+  const std::string rowsOneByOne = rows();
+  ASSERT_GT(GrpRows(), 10);
+  db.Exec("DELETE FROM Grp");
+
+  recorder.messages.clear();
+  EXPECT_FALSE(ImportGrpFiles(run));
+  EXPECT_EQ(recorder.messages, oneByOne);
+  EXPECT_EQ(rows(), rowsOneByOne);
+}
+
+// A file named out of the order told is read when it comes, and so are the
+// files after it.
+TEST_F(GrpFileTest, AFileOutOfTheOrderToldIsReadWhenItComes) {
+  const CFilePath a = GrpFile("a.txt", 1, {"01/01/2024"}), b = GrpFile("b.txt", 3, {"01/02/2024", "01/03/2024"});
+  CImportGrps importer;
+  importer.ReadAhead({a, b});
+  EXPECT_TRUE(importer.ImportGrpFile(b));
+  EXPECT_TRUE(importer.ImportGrpFile(a));
+  EXPECT_TRUE(importer.ImportGrpFile(b));
+  EXPECT_TRUE(importer.Finish());
+  EXPECT_EQ(WrittenOrder(), "3:2024-02-01 3:2024-03-01 1:2024-01-01");
+  EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
 // Every message comes once the periods before it are on disk: while the

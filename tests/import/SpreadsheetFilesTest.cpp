@@ -271,6 +271,27 @@ TEST_F(SpreadsheetFilesTest, ASymbolicLinkUnderTheConvertedNameIsReplacedNotFoll
   EXPECT_EQ(QDir(QString::fromStdString(db.Folder())).entryList({"grille.txt?*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A folder under the converted file's name is no file to replace: the
+// conversion fails, nothing is loaded, the folder stays whole and no
+// temporary file remains. A file under the name is replaced.
+TEST_F(SpreadsheetFilesTest, OnlyAFileUnderTheConvertedNameIsReplaced) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ConvertedFile() + "/dedans")));
+  const QStringList messages = ImportGrid(GridCsv().Text());
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Impossible de créer le fichier de transfert "))) << messages[0].toStdString();
+  EXPECT_EQ(messages[1], kConversionFailed);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(QDir(QString::fromStdString(ConvertedFile() + "/dedans")).exists());
+  const QDir folder(QString::fromStdString(db.Folder()));
+  EXPECT_EQ(folder.entryList({"grille.txt?*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+  ASSERT_TRUE(QDir(QString::fromStdString(ConvertedFile())).removeRecursively());
+  WriteFile("grille.txt", "ancien");
+  EXPECT_EQ(ImportGrid(GridCsv().Text()), QStringList{kEnd});
+  EXPECT_EQ(ReadFile(InFolder("grille.txt")).substr(0, 2), "6\n");
+  EXPECT_EQ(folder.entryList({"grille.txt?*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
 // An import reading the converted file keeps reading what it opened, whole,
 // while the same grid is converted again into another file under that name.
 // The file is megabytes long, so the reader has only its first block in

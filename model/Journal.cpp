@@ -37,12 +37,16 @@ COleDateTime UtcNow() {
 }
 
 CString SystemLogin() {
-  std::vector<char> buffer(4096);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    return CString::FromUtf8(found->pw_name);
-  return CString::Formatted("uid %u", static_cast<unsigned>(geteuid()));
+  // Asked of the system once: an import writes a line for every file.
+  static const CString login = [] {
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+      return CString::FromUtf8(found->pw_name);
+    return CString::Formatted("uid %u", static_cast<unsigned>(geteuid()));
+  }();
+  return login;
 }
 
 CString JournalDate(const COleDateTime& date) { return date.Format("%d/%m/%Y"); }

@@ -3,34 +3,33 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "app/AdminApp.h"
 #include "model/Connection.h"
 #include "platform/DatabaseName.h"
+#include "platform/Program.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/Message.h"
 #include "platform/ui/Pictures.h"
 
+namespace {
+
+constexpr CProgram kProgram{"kestrane", KESTRANE_VERSION,
+                            "Usage : kestrane [--database BASE] [--help] [--version]\n"
+                            "Administration de la base de tarifs ondavera.mdb du dossier courant.\n\n"
+                            "Usage: kestrane [--database DATABASE] [--help] [--version]\n"
+                            "Administration of the rate database ondavera.mdb in the current directory.\n",
+                            CProgram::Database::Taken};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const CDatabaseSelection database = SelectDatabase(argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("kestrane %s\n", KESTRANE_VERSION);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs("Usage : kestrane [--database BASE] [--help] [--version]\n"
-                 "Administration de la base de tarifs ondavera.mdb du dossier courant.\n\n"
-                 "Usage: kestrane [--database DATABASE] [--help] [--version]\n"
-                 "Administration of the rate database ondavera.mdb in the current directory.\n",
-                 stdout);
-      std::fputs(kDatabaseOptionHelp, stdout);
-      return 0;
-    }
-  }
+  // The rest of the line is Qt's (-platform, -style…): QApplication reads it.
+  const CCommandLine line = kProgram.Read(argc, argv, {}, CCommandLine::Others::Kept);
+  if (const std::optional<int> answered = kProgram.Answer(line)) return *answered;
   CApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kestrane"));
   QApplication::setApplicationVersion(QStringLiteral(KESTRANE_VERSION));
@@ -43,9 +42,9 @@ int main(int argc, char** argv) {
   InstallMessageBoxSink();
   if (!database.name) {
     // Said where it is seen: on the terminal, if any, and in a box.
-    std::fprintf(stderr, "kestrane: %s\n", database.error.c_str());
+    const int status = kProgram.Refuse(database.error);
     ShowMessage(QString::fromUtf8(database.error.c_str()));
-    return 2;
+    return status;
   }
   UseDatabase(*database.name);
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/CString.h"
+#include "platform/CommandLine.h"
 
 const char* const kUnknownDatabaseMessage =
     "Base de données non reconnue : ni un chemin de fichier, ni une adresse PostgreSQL valide "
@@ -204,27 +205,19 @@ std::string MaskPasswords(std::string text) {
 }
 
 CDatabaseSelection SelectDatabase(int& argc, char** argv, const char* fallback) {
-  CDatabaseSelection selection;
-  std::optional<std::string> value;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--database") == 0) {
-      if (i + 1 >= argc) {
-        selection.usageError = true;
-        selection.error = "--database : valeur manquante";
-        continue;
-      }
-      value = argv[++i];
-    } else if (std::strncmp(arg, "--database=", 11) == 0) {
-      value = arg + 11;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  static constexpr COption kDatabaseOption[] = {{"--database", true}};
+  const CCommandLine line(argc, argv, kDatabaseOption, CCommandLine::Others::Kept);
+  argc = 1;
+  for (const char* kept : line.Arguments()) argv[argc++] = const_cast<char*>(kept);  // argv's own strings
   argv[argc] = nullptr;
-  if (selection.usageError) return selection;
+  CDatabaseSelection selection;
+  if (line.IsMalformed()) {
+    selection.usageError = true;
+    selection.error = "--database : valeur manquante";
+    return selection;
+  }
+  std::optional<std::string> value;
+  if (const char* given = line.Value("--database")) value = given;
   selection.fromCommandLine = value.has_value();
   if (!value) {
     const char* environment = std::getenv(kDatabaseEnvironmentVariable);

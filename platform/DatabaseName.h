@@ -75,9 +75,10 @@ struct CDatabaseSelection {
   bool passwordInName = false;        // the name holds a password: the warning went to stderr
 };
 
-// Takes "--database VALUE" or "--database=VALUE" out of argv (the program
-// then parses the rest as before; the option wins over the environment), else
-// reads KESTRANE_DATABASE (an empty variable counts as unset), else uses
+// Takes "--database VALUE" or "--database=VALUE" out of argv, wherever it
+// stands before a "--" (platform/CommandLine.h): the program then reads the
+// rest of its line. The option (given twice, the last one) wins over
+// KESTRANE_DATABASE (an empty variable counts as unset), which wins over
 // fallback (none when fallback is nullptr). A value that is neither a file
 // path nor a PostgreSQL URI or keyword string is an error. A name holding a
 // password still works, after the warning on stderr.

@@ -159,6 +159,16 @@ TEST(SelectDatabase, AMissingValueOrAValueThatNamesNothingIsRefusedWithoutRepeat
   EXPECT_EQ(SelectDatabase(line.argc, line.argv.data()).error, kUnknownDatabaseMessage);
 }
 
+// After "--" everything is the program's own arguments, even "--database".
+TEST(SelectDatabase, LeavesWhatFollowsTheEndOfTheOptionsToTheProgram) {
+  const Environment unset(nullptr);
+  CommandLine line({"kestrane-import", "--database=autre.mdb", "tarifs", "--", "--database", "x.txt"});
+  const CDatabaseSelection s = SelectDatabase(line.argc, line.argv.data());
+  ASSERT_TRUE(s.name);
+  EXPECT_EQ(s.name->Text(), "autre.mdb");
+  EXPECT_EQ(line.Rest(), (std::vector<std::string>{"kestrane-import", "tarifs", "--", "--database", "x.txt"}));
+}
+
 // A password written in the database's name still connects, but every user of
 // the machine can read it in the process list: the program says so on stderr,
 // once, without repeating it.

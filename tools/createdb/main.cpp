@@ -13,54 +13,55 @@
 
 #include <QFile>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "db/Schema.h"
 #include "platform/CDao.h"
 #include "platform/DatabaseName.h"
 #include "platform/Message.h"
+#include "platform/Program.h"
 #include "tools/common/Communes.h"
 #include "tools/createdb/Demo.h"
 
 namespace {
 
-int Usage(FILE* out) {
-  std::fputs(
-      "Usage : kestrane-createdb [--database BASE] [--demo] [FICHIER]\n"
-      "        kestrane-createdb --roles [--database BASE]\n"
-      "        kestrane-createdb --journal [--database BASE] [FICHIER]\n"
-      "        kestrane-createdb --help | --version\n"
-      "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant, ou\n"
-      "la base que nomme KESTRANE_DATABASE) ; --demo y ajoute des stations, des cibles et\n"
-      "les 300 communes les plus peuplées. BASE est un fichier, ou une base PostgreSQL\n"
-      "existante et vide (URI postgresql://hôte/base ou « host=… dbname=… ») où les neuf\n"
-      "tables sont créées. Un fichier existant n'est jamais écrasé, une base qui contient\n"
-      "déjà l'une des tables n'est pas touchée. Sur un serveur, les rôles de groupe\n"
-      "kestrane_lecture (lecture des tables) et kestrane_saisie (lecture et écriture)\n"
-      "sont créés s'ils manquent et reçoivent leurs droits sur les tables ; --roles fait\n"
-      "seulement cela, sur les tables d'une base existante. Une base neuve tient le\n"
-      "journal des modifications (qui a changé quoi, et quand) ; --journal l'ajoute à une\n"
-      "base existante qui n'en a pas, sans rien toucher d'autre.\n\n"
-      "Usage: kestrane-createdb [--database DATABASE] [--demo] [FILE]\n"
-      "       kestrane-createdb --roles [--database DATABASE]\n"
-      "       kestrane-createdb --journal [--database DATABASE] [FILE]\n"
-      "       kestrane-createdb --help | --version\n"
-      "Creates an empty Ondavera database (default: ondavera.mdb in the current directory,\n"
-      "or the database KESTRANE_DATABASE names); --demo adds stations, audience targets\n"
-      "and the 300 most populous communes. DATABASE is a file, or an existing, empty\n"
-      "PostgreSQL database (URI postgresql://host/db or \"host=... dbname=...\") in which\n"
-      "the nine tables are created. An existing file is never overwritten, a database\n"
-      "that already holds one of the tables is left alone. On a server, the group roles\n"
-      "kestrane_lecture (reads the tables) and kestrane_saisie (reads and writes them)\n"
-      "are made if missing and granted their rights on the tables; --roles does only\n"
-      "that, on the tables of an existing database. A new database keeps the journal of\n"
-      "changes (who changed what, and when); --journal adds it to an existing database\n"
-      "that lacks it, touching nothing else.\n",
-      out);
-  std::fputs(kDatabaseOptionHelp, out);
-  return out == stdout ? 0 : 2;
-}
+constexpr CProgram kProgram{
+    "kestrane-createdb", KESTRANE_VERSION,
+    "Usage : kestrane-createdb [--database BASE] [--demo] [FICHIER]\n"
+    "        kestrane-createdb --roles [--database BASE]\n"
+    "        kestrane-createdb --journal [--database BASE] [FICHIER]\n"
+    "        kestrane-createdb --help | --version\n"
+    "Crée une base Ondavera vide (par défaut ondavera.mdb dans le dossier courant, ou\n"
+    "la base que nomme KESTRANE_DATABASE) ; --demo y ajoute des stations, des cibles et\n"
+    "les 300 communes les plus peuplées. BASE est un fichier, ou une base PostgreSQL\n"
+    "existante et vide (URI postgresql://hôte/base ou « host=… dbname=… ») où les neuf\n"
+    "tables sont créées. Un fichier existant n'est jamais écrasé, une base qui contient\n"
+    "déjà l'une des tables n'est pas touchée. Sur un serveur, les rôles de groupe\n"
+    "kestrane_lecture (lecture des tables) et kestrane_saisie (lecture et écriture)\n"
+    "sont créés s'ils manquent et reçoivent leurs droits sur les tables ; --roles fait\n"
+    "seulement cela, sur les tables d'une base existante. Une base neuve tient le\n"
+    "journal des modifications (qui a changé quoi, et quand) ; --journal l'ajoute à une\n"
+    "base existante qui n'en a pas, sans rien toucher d'autre.\n\n"
+    "Usage: kestrane-createdb [--database DATABASE] [--demo] [FILE]\n"
+    "       kestrane-createdb --roles [--database DATABASE]\n"
+    "       kestrane-createdb --journal [--database DATABASE] [FILE]\n"
+    "       kestrane-createdb --help | --version\n"
+    "Creates an empty Ondavera database (default: ondavera.mdb in the current directory,\n"
+    "or the database KESTRANE_DATABASE names); --demo adds stations, audience targets\n"
+    "and the 300 most populous communes. DATABASE is a file, or an existing, empty\n"
+    "PostgreSQL database (URI postgresql://host/db or \"host=... dbname=...\") in which\n"
+    "the nine tables are created. An existing file is never overwritten, a database\n"
+    "that already holds one of the tables is left alone. On a server, the group roles\n"
+    "kestrane_lecture (reads the tables) and kestrane_saisie (reads and writes them)\n"
+    "are made if missing and granted their rights on the tables; --roles does only\n"
+    "that, on the tables of an existing database. A new database keeps the journal of\n"
+    "changes (who changed what, and when); --journal adds it to an existing database\n"
+    "that lacks it, touching nothing else.\n",
+    CProgram::Database::Taken};
+
+constexpr COption kOptions[] = {{"--demo"}, {"--roles"}, {"--journal"}};
 
 std::vector<Commune> EmbeddedCommunes() {
   QFile file(":/data/communes.csv");
@@ -70,12 +71,12 @@ std::vector<Commune> EmbeddedCommunes() {
 
 // --roles: nothing but the roles and their rights, on tables that exist.
 int GrantRolesOn(const CDatabaseName& database, bool demo) {
-  if (demo) return Usage(stderr);
+  if (demo) return kProgram.UsageError();
   if (!database.IsServer()) {
     std::fputs("kestrane-createdb : --roles vaut pour une base sur un serveur PostgreSQL ; les droits d'un fichier sont "
                "ceux du système de fichiers.\n",
                stderr);
-    return 2;
+    return kUsageErrorStatus;
   }
   try {
     GrantRoles(database);
@@ -89,7 +90,7 @@ int GrantRolesOn(const CDatabaseName& database, bool demo) {
 
 // --journal: the journal of changes added to a database made before it.
 int AddJournalTo(const CDatabaseName& database, bool otherOption) {
-  if (otherOption) return Usage(stderr);
+  if (otherOption) return kProgram.UsageError();
   try {
     AddJournal(database);
   } catch (const CDaoException& e) {
@@ -105,39 +106,22 @@ int AddJournalTo(const CDatabaseName& database, bool otherOption) {
 int main(int argc, char** argv) {
   // --database or FILE (not both), else KESTRANE_DATABASE, else ondavera.mdb.
   const CDatabaseSelection selection = SelectDatabase(argc, argv, nullptr);
-  if (selection.usageError) return Usage(stderr);
-  bool demo = false;
-  bool roles = false;
-  bool journal = false;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--demo") == 0) {
-      demo = true;
-    } else if (std::strcmp(argv[i], "--roles") == 0) {
-      roles = true;
-    } else if (std::strcmp(argv[i], "--journal") == 0) {
-      journal = true;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      return Usage(stdout);
-    } else if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("kestrane-createdb %s\n", KESTRANE_VERSION);
-      return 0;
-    } else if (argv[i][0] == '-' || path || selection.fromCommandLine) {
-      return Usage(stderr);
-    } else {
-      path = argv[i];
-    }
-  }
+  const CCommandLine line = kProgram.Read(argc, argv, kOptions);
+  if (const std::optional<int> answered = kProgram.Answer(line)) return *answered;
+  const std::vector<const char*>& files = line.Arguments();
+  if (selection.usageError || line.IsMalformed() || files.size() > 1 || (!files.empty() && selection.fromCommandLine))
+    return kProgram.UsageError();
+  const char* path = files.empty() ? nullptr : files.front();
+  const bool demo = line.Has("--demo");
+  const bool roles = line.Has("--roles");
+  const bool journal = line.Has("--journal");
   // An empty name names no file: the engine would make a temporary database
   // that vanishes at once, and the user would be told it was created.
   if (path && *path == '\0') {
     std::fputs("kestrane-createdb : le nom du fichier est vide.\n", stderr);
-    return 2;
+    return kUsageErrorStatus;
   }
-  if (!selection.error.empty() && !path) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", selection.error.c_str());
-    return 2;
-  }
+  if (!selection.error.empty() && !path) return kProgram.Refuse(selection.error);
   const CDatabaseName database =
       path ? CDatabaseName::File(path) : selection.name ? *selection.name : CDatabaseName(kDefaultDatabaseFile);
   if (journal) return AddJournalTo(database, demo || roles);

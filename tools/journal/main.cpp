@@ -14,45 +14,44 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "model/Connection.h"
 #include "model/JournalQuery.h"
 #include "platform/DatabaseName.h"
 #include "platform/Message.h"
+#include "platform/Program.h"
 #include "tools/journal/JournalPrint.h"
 
 namespace {
 
 constexpr int kPrinted = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
-int Usage(std::FILE* out) {
-  std::fputs(
-      "Usage : kestrane-journal [--depuis JJ/MM/AAAA] [--table TABLE] [--csv]\n"
-      "        kestrane-journal --help | --version\n"
-      "Écrit sur la sortie standard le journal des modifications, de la plus ancienne à la\n"
-      "plus récente : une ligne par modification (numéro, date et heure locales, qui,\n"
-      "opération, table, nom de la ligne, détail, et si la version d'avant est gardée), ou\n"
-      "avec --csv un tableau (UTF-8, points-virgules, une ligne d'en-tête, heures en UTC).\n"
-      "--depuis ne garde que les modifications faites ce jour-là (heure locale) ou après,\n"
-      "--table celles d'une table (Villes, Stations, Cibles, Tarifs, Grp, Formats,\n"
-      "RemiseSpot, RemiseFinanciere, StationVilleInfo). Code de retour : 0 si le journal est\n"
-      "écrit, 1 en cas d'échec (une base sans journal), 2 si la commande est mal formée.\n\n"
-      "Usage: kestrane-journal [--depuis DD/MM/YYYY] [--table TABLE] [--csv]\n"
-      "       kestrane-journal --help | --version\n"
-      "Prints the journal of changes on standard output, oldest first: one line per change\n"
-      "(number, local date and time, who, operation, table, row name, detail, and whether\n"
-      "the row as it was is kept), or with --csv a table (UTF-8, semicolons, a header line,\n"
-      "times in UTC). --depuis keeps the changes made on that day (local time) or after,\n"
-      "--table those of one table. Exit status: 0 when the journal was printed, 1 on a\n"
-      "failure (a database without the journal), 2 on a usage error.\n",
-      out);
-  std::fputs(kDatabaseOptionHelp, out);
-  return out == stdout ? kPrinted : kUsage;
-}
+constexpr CProgram kProgram{
+    "kestrane-journal", KESTRANE_VERSION,
+    "Usage : kestrane-journal [--depuis JJ/MM/AAAA] [--table TABLE] [--csv]\n"
+    "        kestrane-journal --help | --version\n"
+    "Écrit sur la sortie standard le journal des modifications, de la plus ancienne à la\n"
+    "plus récente : une ligne par modification (numéro, date et heure locales, qui,\n"
+    "opération, table, nom de la ligne, détail, et si la version d'avant est gardée), ou\n"
+    "avec --csv un tableau (UTF-8, points-virgules, une ligne d'en-tête, heures en UTC).\n"
+    "--depuis ne garde que les modifications faites ce jour-là (heure locale) ou après,\n"
+    "--table celles d'une table (Villes, Stations, Cibles, Tarifs, Grp, Formats,\n"
+    "RemiseSpot, RemiseFinanciere, StationVilleInfo). Code de retour : 0 si le journal est\n"
+    "écrit, 1 en cas d'échec (une base sans journal), 2 si la commande est mal formée.\n\n"
+    "Usage: kestrane-journal [--depuis DD/MM/YYYY] [--table TABLE] [--csv]\n"
+    "       kestrane-journal --help | --version\n"
+    "Prints the journal of changes on standard output, oldest first: one line per change\n"
+    "(number, local date and time, who, operation, table, row name, detail, and whether\n"
+    "the row as it was is kept), or with --csv a table (UTF-8, semicolons, a header line,\n"
+    "times in UTC). --depuis keeps the changes made on that day (local time) or after,\n"
+    "--table those of one table. Exit status: 0 when the journal was printed, 1 on a\n"
+    "failure (a database without the journal), 2 on a usage error.\n",
+    CProgram::Database::Taken};
+
+constexpr COption kOptions[] = {{"--depuis", true}, {"--table", true}, {"--csv"}};
 
 void Say(const QString& text) { std::fprintf(stderr, "kestrane-journal: %s\n", text.toLocal8Bit().constData()); }
 
@@ -64,48 +63,43 @@ const char* JournaledTable(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const CDatabaseSelection database = SelectDatabase(argc, argv);
-  if (database.usageError) return Usage(stderr);
-  if (!database.name) {
-    Say(QString::fromStdString(database.error));
-    return kUsage;
-  }
-  UseDatabase(*database.name);
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("kestrane-journal %s\n", KESTRANE_VERSION);
-    return kPrinted;
-  }
-  CJournalFilter filter;
-  bool csv = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--csv") {
-      csv = true;
-      continue;
-    }
-    if ((option != "--depuis" && option != "--table") || i + 1 >= argc) return Usage(stderr);
-    const char* value = argv[++i];
+// --depuis and --table, read in the order given; the exit status of the first
+// one that names no day or no table, or nothing.
+std::optional<int> ReadFilter(const CCommandLine& line, CJournalFilter& filter) {
+  for (const auto& [option, value] : line.Given()) {
     if (option == "--depuis") {
       const QDate day = QDate::fromString(QString::fromLocal8Bit(value), QStringLiteral("dd/MM/yyyy"));
       if (!day.isValid()) {
         Say(QStringLiteral("date incorrecte : %1 (JJ/MM/AAAA, un jour qui existe)").arg(QString::fromLocal8Bit(value)));
-        return kUsage;
+        return kUsageErrorStatus;
       }
       filter.from = LocalDayStart(day);
-    } else if (const char* table = JournaledTable(value)) {
+    } else if (option == "--table") {
+      const char* table = JournaledTable(value);
+      if (!table) {
+        QStringList tables;
+        for (const char* t : JournaledTables()) tables << QString::fromUtf8(t);
+        Say(QStringLiteral("table inconnue : %1 (tables : %2)")
+                .arg(QString::fromLocal8Bit(value), tables.join(QStringLiteral(", "))));
+        return kUsageErrorStatus;
+      }
       filter.table = table;
-    } else {
-      QStringList tables;
-      for (const char* t : JournaledTables()) tables << QString::fromUtf8(t);
-      Say(QStringLiteral("table inconnue : %1 (tables : %2)")
-              .arg(QString::fromLocal8Bit(value), tables.join(QStringLiteral(", "))));
-      return kUsage;
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CDatabaseSelection database = SelectDatabase(argc, argv);
+  const CCommandLine line = kProgram.Read(argc, argv, kOptions);
+  if (const std::optional<int> answered = kProgram.Answer(line)) return *answered;
+  if (database.usageError || line.IsMalformed() || !line.Arguments().empty()) return kProgram.UsageError();
+  if (!database.name) return kProgram.Refuse(database.error);
+  UseDatabase(*database.name);
+  CJournalFilter filter;
+  if (const std::optional<int> refused = ReadFilter(line, filter)) return *refused;
 
   const ScopedMessageSink toStderr(&Say);
   bool kept = false;
@@ -116,7 +110,7 @@ int main(int argc, char** argv) {
   }
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly)) return kFailed;
-  const bool printed = PrintJournal(filter, csv, out);
+  const bool printed = PrintJournal(filter, line.Has("--csv"), out);
   out.flush();
   return printed ? kPrinted : kFailed;
 }

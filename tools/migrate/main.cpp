@@ -5,12 +5,12 @@
 // was copied and matched, 1 on a failure (no DEST left behind), 2 on a usage
 // error.
 
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/DatabaseName.h"
+#include "platform/Program.h"
 #include "tools/migrate/Migration.h"
 #include "tools/migrate/ServerDestination.h"
 #include "tools/migrate/Source.h"
@@ -18,54 +18,46 @@
 
 namespace {
 
-int Usage(std::FILE* out) {
-  std::fputs(
-      "Usage : kestrane-migrate SOURCE DEST\n"
-      "Copie une base de tarifs SOURCE dans une nouvelle base Kestrane DEST : toutes les\n"
-      "lignes des neuf tables, avec leurs numéros (NrUnique), les dates, les grilles et les\n"
-      "listes octet pour octet, et le journal des modifications (vide pour une base qui n'en\n"
-      "a pas) ; les numéros suivants continuent après le plus grand jamais donné par la source. SOURCE est une base Jet 4 (l'ancien fichier ondavera.mdb) ou une\n"
-      "base Kestrane : un fichier, ou une base PostgreSQL (URI postgresql://hôte/base ou\n"
-      "« host=… dbname=… »), lue en une seule transaction. Affiche une ligne par table, relit\n"
-      "DEST et le compare à la source. DEST ne doit pas exister : rien n'est écrasé, et un\n"
-      "échec ne laisse aucun DEST à moitié écrit. DEST peut aussi être une base PostgreSQL\n"
-      "existante et vide : les tables y sont créées.\n"
-      "Code de retour : 0 si tout est copié et vérifié, 1 en cas d'échec, 2 si la\n"
-      "commande est mal formée.\n\n"
-      "Usage: kestrane-migrate SOURCE DEST\n"
-      "Copies a rate database SOURCE into a new Kestrane database DEST: every row of the\n"
-      "nine tables, with their numbers (NrUnique), dates, grids and lists byte for byte,\n"
-      "and the journal of changes (empty for a database without one); new numbers\n"
-      "continue after the highest the source ever gave. SOURCE is a Jet 4\n"
-      "database (the former ondavera.mdb) or a Kestrane database: a file, or a PostgreSQL\n"
-      "database (URI postgresql://host/db or \"host=... dbname=...\"), read in a single\n"
-      "transaction. Prints a line per table, reads DEST back and compares it with the\n"
-      "source. DEST must not exist: nothing is overwritten, and a failure leaves no\n"
-      "half-written DEST. DEST may also be an existing, empty PostgreSQL database: the\n"
-      "tables are created in it.\n"
-      "Exit status: 0 when everything was copied and checked, 1 on a failure, 2 on a\n"
-      "usage error.\n",
-      out);
-  return out == stdout ? migrate::kMigrated : migrate::kUsage;
-}
+constexpr CProgram kProgram{
+    "kestrane-migrate", KESTRANE_VERSION,
+    "Usage : kestrane-migrate SOURCE DEST\n"
+    "Copie une base de tarifs SOURCE dans une nouvelle base Kestrane DEST : toutes les\n"
+    "lignes des neuf tables, avec leurs numéros (NrUnique), les dates, les grilles et les\n"
+    "listes octet pour octet, et le journal des modifications (vide pour une base qui n'en\n"
+    "a pas) ; les numéros suivants continuent après le plus grand jamais donné par la source. SOURCE est une base Jet 4 (l'ancien fichier ondavera.mdb) ou une\n"
+    "base Kestrane : un fichier, ou une base PostgreSQL (URI postgresql://hôte/base ou\n"
+    "« host=… dbname=… »), lue en une seule transaction. Affiche une ligne par table, relit\n"
+    "DEST et le compare à la source. DEST ne doit pas exister : rien n'est écrasé, et un\n"
+    "échec ne laisse aucun DEST à moitié écrit. DEST peut aussi être une base PostgreSQL\n"
+    "existante et vide : les tables y sont créées.\n"
+    "Code de retour : 0 si tout est copié et vérifié, 1 en cas d'échec, 2 si la\n"
+    "commande est mal formée.\n\n"
+    "Usage: kestrane-migrate SOURCE DEST\n"
+    "Copies a rate database SOURCE into a new Kestrane database DEST: every row of the\n"
+    "nine tables, with their numbers (NrUnique), dates, grids and lists byte for byte,\n"
+    "and the journal of changes (empty for a database without one); new numbers\n"
+    "continue after the highest the source ever gave. SOURCE is a Jet 4\n"
+    "database (the former ondavera.mdb) or a Kestrane database: a file, or a PostgreSQL\n"
+    "database (URI postgresql://host/db or \"host=... dbname=...\"), read in a single\n"
+    "transaction. Prints a line per table, reads DEST back and compares it with the\n"
+    "source. DEST must not exist: nothing is overwritten, and a failure leaves no\n"
+    "half-written DEST. DEST may also be an existing, empty PostgreSQL database: the\n"
+    "tables are created in it.\n"
+    "Exit status: 0 when everything was copied and checked, 1 on a failure, 2 on a\n"
+    "usage error.\n",
+    CProgram::Database::NotTaken};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("kestrane-migrate %s\n", KESTRANE_VERSION);
-    return migrate::kMigrated;
-  }
-  if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') return Usage(stderr);
-  const CDatabaseName source(argv[1]);
-  const CDatabaseName dest(argv[2]);
-  if (!source.IsValid() || !dest.IsValid()) {
-    std::cerr << "kestrane-migrate: " << kUnknownDatabaseMessage << '\n';
-    return migrate::kUsage;
-  }
-  WarnIfPasswordInName(source, "kestrane-migrate");
-  WarnIfPasswordInName(dest, "kestrane-migrate");
+  const CCommandLine line = kProgram.Read(argc, argv);
+  if (const std::optional<int> answered = kProgram.Answer(line)) return *answered;
+  if (line.IsMalformed() || line.Arguments().size() != 2) return kProgram.UsageError();
+  const CDatabaseName source(line.Arguments()[0]);
+  const CDatabaseName dest(line.Arguments()[1]);
+  if (!source.IsValid() || !dest.IsValid()) return kProgram.Refuse(kUnknownDatabaseMessage);
+  WarnIfPasswordInName(source, kProgram.Name());
+  WarnIfPasswordInName(dest, kProgram.Name());
   try {
     migrate::RefuseSameDatabase(source, dest);
     // Refuses an existing DEST before anything is read.

@@ -156,7 +156,7 @@ class CBatchWriterBase {
   std::size_t m_groupRows = 0;                             // the rows written since the last commit
   std::vector<std::uint64_t> m_groupUnits;   // the unit of each row of the open group
   std::vector<std::uint64_t> m_groupFailed;  // the units the failure being settled failed (until Close)
-  std::uint64_t m_rowsGiven = 0;
+  std::uint64_t m_rowsGiven = 0;  // rows given to Write since the caller set how rows are had again
   std::uint64_t m_unit = 0;
   std::vector<std::uint64_t> m_failedUnits;  // not yet taken
   std::unordered_set<std::int64_t> m_listStarts;

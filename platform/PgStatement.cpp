@@ -37,7 +37,8 @@ void CPgStatement::Execute() {
 
 std::int64_t CPgStatement::ColumnInt64(int column) const {
   if (ColumnIsNull(column)) return 0;
-  const std::optional<std::int64_t> value = IntegerValue(PQftype(m_result.get(), column), PQgetvalue(m_result.get(), m_row, column));
+  const std::optional<std::int64_t> value =
+      IntegerValue(PQftype(m_result.get(), column), PQgetvalue(m_result.get(), m_row, column));
   if (!value) throw CDaoException("Kestrane", "Colonne non numérique");
   return *value;
 }

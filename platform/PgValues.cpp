@@ -63,7 +63,8 @@ std::optional<std::string> DateTimeText(Oid type, const char* value) {
   switch (type) {
     case kTimestamp:
     case kTimestampTz: return TimestampText(static_cast<std::int64_t>(BigEndian(value, 8)));
-    case kDate: return TimestampText(static_cast<std::int64_t>(static_cast<std::int32_t>(BigEndian(value, 4))) * kMicrosPerDay);
+    case kDate:
+      return TimestampText(static_cast<std::int64_t>(static_cast<std::int32_t>(BigEndian(value, 4))) * kMicrosPerDay);
     default: return std::nullopt;
   }
 }

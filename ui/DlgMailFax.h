@@ -1,6 +1,8 @@
 #pragma once
 // The station-city contact editor, dialog 143: the fax number and e-mail
-// address to which a station's orders for one city are sent. The city and
+// address to which a station's orders for one city are sent. (Named after
+// those two fields; a contact is a CInfoStationVille, a row of table
+// StationVilleInfo through binding CTblMailFax.) The city and
 // the station are chosen from the drop-downs; the pair's contact is shown in
 // the two fields and can be added (when the pair has none), modified or
 // deleted. Every change is written at once; OK in browse mode only closes.

@@ -186,9 +186,9 @@ QDate CPeriodEditorBase::ScreenStart() const { return m_debutPicker->date(); }
 QDate CPeriodEditorBase::DayOf(const COleDateTime& date) { return {date.GetYear(), date.GetMonth(), date.GetDay()}; }
 
 void CPeriodEditorBase::ShowOverview(const CWeekValues& values, const QDate& start, bool refused) {
-  const QString note =
-      refused ? QStringLiteral("\nLe jour à l'écran contient une valeur refusée : l'aperçu le montre sans la saisie en cours.")
-              : QString();
+  const QString note = refused ? QStringLiteral("\nLe jour à l'écran contient une valeur refusée : "
+                                                "l'aperçu le montre sans la saisie en cours.")
+                               : QString();
   auto* overview = new CWeekOverviewDlg(values, WeekSubtitle(start) + note, this);
   overview->setAttribute(Qt::WA_DeleteOnClose);
   overview->open();

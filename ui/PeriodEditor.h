@@ -34,18 +34,37 @@
 // GRP editor its target drop-down; and the range of a slot value, given at
 // construction.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
 #include "model/JournalRow.h"
+#include "model/RecordStore.h"
 #include "platform/Message.h"
 #include "ui/GridOutput.h"
 #include "ui/PeriodEditorBase.h"
 #include "ui/WriteConflict.h"
 
-// TList: the store of the periods of one key (CTarifList, CGrpList); TValue:
-// the grid's value type (32-bit prices, 16-bit GRP values).
+// The store of the periods of one key (CTarifList, CGrpList): periods with
+// their station and city, their start date and a week grid of TValue (32-bit
+// prices, 16-bit GRP values), added, rewritten and deleted as every store
+// does (model/RecordStore.h).
 template <class TList, class TValue>
+concept PeriodList = requires(TList& list, const TList& shown, typename TList::TRecord& period) {
+  { period.NrStation } -> std::convertible_to<std::int32_t>;
+  { period.NrVille } -> std::convertible_to<std::int32_t>;
+  { period.DateDebut } -> std::convertible_to<COleDateTime>;
+  { period.Grille } -> std::same_as<CSemaine<TValue>&>;
+  { list.Add(period) } -> std::same_as<bool>;
+  { list.Modify(period, 0) } -> std::same_as<bool>;
+  { list.Delete(0) } -> std::same_as<bool>;
+  { shown.GetSize() } -> std::same_as<int>;
+  { shown[0] } -> std::same_as<const typename TList::TRecord&>;
+  { shown.LastOutcome() } -> std::same_as<CRowOutcome>;
+};
+
+template <class TList, class TValue>
+  requires PeriodList<TList, TValue>
 class CPeriodEditor : public CPeriodEditorBase {
  public:
   using TRecord = typename TList::TRecord;

@@ -2,7 +2,8 @@
 // the script a migration runs in its own transaction) and removed, always
 // under the writers' lock, with the group roles' rights on them
 // (PgRights.cpp); and the trigger by which the server stamps the journal's
-// lines with its own login and time.
+// lines with its own login and time. The statements are written as both
+// engines write them (TableScript.h), in the server's column types.
 
 #include <string>
 #include <vector>

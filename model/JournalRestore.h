@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "model/Journal.h"
+#include "model/TableRows.h"
 
 enum class CRestoreOutcome {
   Restored,          // the row holds the line's values again
@@ -23,7 +24,7 @@ CRestoreOutcome RestoreJournalLine(const CJournalLine& line);
 
 // The row line kept, as its record (TRows names the line's table). Throws
 // CDaoException when the image does not fit the table's binding.
-template <class TRows>
+template <TableRows TRows>
 typename TRows::Record RowKeptBy(const CJournalLine& line) {
   typename TRows::Binding rs(nullptr);
   rs.FromRowImage(line.Avant);

@@ -22,12 +22,11 @@
 //   same transaction (model/Journal.h): a modification or a deletion with
 //   the row as it was.
 //
-// TRows names the record and its table's binding and says how a record
-// becomes a row (Record, Binding, Fill) and how the journal names it
-// (JournalKey, JournalName); the same rules serve the batch writer of the
-// imports (model/BatchWriter.h). The record's fields are listed
-// in CRecordFields (model/RecordFields.h). A concrete store adds its filters
-// and, if it keeps an order, SortList.
+// TRows says how a record becomes a row of its table and how the journal
+// names it (TableRows, model/TableRows.h); the same rules serve the batch
+// writer of the imports (model/BatchWriter.h). The record's fields are
+// listed in CRecordFields (model/RecordFields.h). A concrete store adds its
+// filters and, if it keeps an order, SortList.
 
 #include <algorithm>
 #include <optional>
@@ -38,6 +37,7 @@
 #include "model/Journal.h"
 #include "model/RecordChanges.h"
 #include "model/RecordFields.h"
+#include "model/TableRows.h"
 
 // What the last Add, Modify or Delete of a store did, when it returned true
 // (no database error).
@@ -50,7 +50,7 @@ enum class CRowOutcome {
   KeyTaken,          // Add, Modify: another row of the list already starts on that date; nothing written
 };
 
-template <class TRows>
+template <TableRows TRows>
 class CRecordStore {
  public:
   using TRecord = typename TRows::Record;
@@ -102,7 +102,7 @@ class CRecordStore {
       if (keepNumber) {
         rs.AddNewKeepingNumber();
         TRows::Fill(rs, record);
-        if constexpr (requires { TRows::KeepNumber(rs, record); }) TRows::KeepNumber(rs, record);
+        if constexpr (NumberKeepingRows<TRows>) TRows::KeepNumber(rs, record);
       } else {
         rs.AddNew();
         TRows::Fill(rs, record);
@@ -293,7 +293,7 @@ struct CNumberedRows {
 // The stores of the numbered tables: an added record takes back the number
 // the row was given, and kSorted says whether the list keeps the records' own
 // order after every operation or the database's row order.
-template <class TRows, bool kSorted>
+template <NumberKeepingRows TRows, bool kSorted>
 class CNumberedStore : public CRecordStore<TRows> {
  public:
   using TRecord = typename TRows::Record;

@@ -60,7 +60,9 @@ bool CDbConnection::HasTable(const CDatabaseName& name, const char* table) {
   return has;
 }
 
-std::string CDbConnection::ServerStampingTrigger(const CDbTable& table) { return ServerStampingTriggerName(table); }
+std::string CDbConnection::ServerStampingTriggerName(const CDbTable& table) {
+  return ::ServerStampingTriggerName(table);
+}
 
 void CDbConnection::RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables) {
   RequireValid(name);

@@ -179,10 +179,11 @@ class CDbConnection {
   // Whether the database holds a table of that name. Throws CDaoException
   // when it cannot be read.
   static bool HasTable(const CDatabaseName& name, const char* table);
-  // The trigger by which a server fills a table's serverLoginColumn and
-  // serverTimeColumn, "" for a table without them: a tool that copies rows
-  // over as they were (a migration) lets it rest in its own transaction.
-  static std::string ServerStampingTrigger(const CDbTable& table);
+  // The name of the trigger by which a server fills a table's
+  // serverLoginColumn and serverTimeColumn, "" for a table without them: a
+  // tool that copies rows over as they were (a migration) lets it rest in
+  // its own transaction.
+  static std::string ServerStampingTriggerName(const CDbTable& table);
   // Takes away what CreateDatabase made: the file, or the tables.
   static void RemoveDatabase(const CDatabaseName& name, const std::vector<CDbTable>& tables);
   // A process may keep a server session open between two operations, each

@@ -18,7 +18,8 @@ void RemoveFileDatabase(const std::string& utf8Path);
 // Its change counter, on a kept connection (SqliteWatch.cpp).
 std::unique_ptr<CDbChangeWatch> WatchFileDatabase(const std::string& utf8Path);
 
-// A database on a PostgreSQL server (PgConnection.cpp); conninfo goes to libpq as is.
+// A database on a PostgreSQL server (PgConnection.cpp; its tables: PgTables.cpp;
+// the idle session: PgSessionCache.cpp); conninfo goes to libpq as is.
 std::unique_ptr<CDbConnection> OpenServerDatabase(const std::string& conninfo, bool exclusive, bool readOnly);
 void CreateServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables);
 std::string ServerTablesStatements(const std::vector<CDbTable>& tables);

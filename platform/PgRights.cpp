@@ -2,7 +2,8 @@
 // logins members of, granted on the tables when they are created, and what
 // the login of a connection may do, asked of the server's privilege
 // functions. Everything goes through the server engine's own connections
-// (PgConnection.cpp); only the SQL is this unit's.
+// (PgConnection.h), tables named as it names them (PgSql.h); only the SQL is
+// this unit's.
 //
 // - kestrane_lecture may read the tables; kestrane_saisie may also add,
 //   change and delete rows, and take numbers from the tables' sequences
@@ -19,16 +20,9 @@
 
 #include "platform/CDaoException.h"
 #include "platform/DbEngines.h"
+#include "platform/PgSql.h"
 
 namespace {
-
-// A table's name as the server engine creates it: folded to lower case, in
-// double quotes.
-std::string ServerName(const char* table) {
-  std::string name = "\"";
-  for (const char* c = table; *c; ++c) name += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
-  return name + "\"";
-}
 
 // The tables rows are only added to (appendOnly), or the others.
 std::vector<CDbTable> Only(const std::vector<CDbTable>& tables, bool appendOnly) {
@@ -40,14 +34,14 @@ std::vector<CDbTable> Only(const std::vector<CDbTable>& tables, bool appendOnly)
 
 std::string TableList(const std::vector<CDbTable>& tables) {
   std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ServerName(table.name);
+  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + QuotedName(table.name);
   return list;
 }
 
 // The tables as regclass literals, for a condition on pg_class or pg_attribute.
 std::string RegclassList(const std::vector<CDbTable>& tables) {
   std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "'" : ", '") + ServerName(table.name) + "'::regclass";
+  for (const CDbTable& table : tables) list += (list.empty() ? "'" : ", '") + QuotedName(table.name) + "'::regclass";
   return list;
 }
 
@@ -94,7 +88,7 @@ std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
 // The tables as to_regclass calls: null for a table the database lacks.
 std::string LookedUp(const std::vector<CDbTable>& tables) {
   std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ("to_regclass('" + ServerName(table.name) + "')");
+  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ("to_regclass('" + QuotedName(table.name) + "')");
   return list.empty() ? "NULL" : list;
 }
 
@@ -139,7 +133,7 @@ CDbRights ServerRights(const std::string& conninfo, const std::vector<CDbTable>&
       if (query->ColumnInt64(2) == 0) continue;
       const std::string relname(query->ColumnText(1));
       for (const CDbTable& table : tables)
-        if (ServerName(table.name) == "\"" + relname + "\"") rights.writable.emplace_back(table.name);
+        if (FoldedName(table.name) == relname) rights.writable.emplace_back(table.name);
     }
     connection->Close(/*keepWrites=*/false);
     // A database without the tables is no Kestrane database yet: what it

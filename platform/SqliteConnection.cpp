@@ -12,6 +12,7 @@
 #include "platform/CDaoException.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DbEngines.h"
+#include "platform/TableScript.h"
 #include "platform/WritersTurn.h"
 
 namespace {
@@ -41,6 +42,15 @@ void Check(sqlite3* db, int rc) {
 int Length(size_t size) {
   if (size > static_cast<size_t>(INT32_MAX)) throw CDaoException("Kestrane", "Valeur trop longue");
   return static_cast<int>(size);
+}
+
+// Names as they are, in double quotes; built by appending: "\"" +
+// std::string(…) draws a false -Wrestrict from g++ 12.
+std::string QuotedName(std::string_view name) {
+  std::string quoted = "\"";
+  quoted += name;
+  quoted += '"';
+  return quoted;
 }
 
 struct CCloser {
@@ -280,12 +290,7 @@ class CSqliteConnection final : public CDbConnection {
     return keyColumns == 1 && sqlite3_stricmp(type.c_str(), "INTEGER") == 0 ? name : std::string();
   }
 
-  std::string Quoted(std::string_view identifier) const override {
-    std::string quoted = "\"";
-    quoted.append(identifier);
-    quoted += '"';
-    return quoted;
-  }
+  std::string Quoted(std::string_view identifier) const override { return QuotedName(identifier); }
   // Built in two steps: "?" + std::to_string(…) draws a false -Wrestrict from g++ 12.
   std::string Placeholder(int index) const override {
     std::string placeholder = "?";
@@ -346,57 +351,20 @@ class CSqliteConnection final : public CDbConnection {
 // The file's column types. Text is UTF-8 and dates are ISO-8601 text
 // "YYYY-MM-DD HH:MM:SS", so any SQLite tool reads them; the numbered key is
 // AUTOINCREMENT, so a deleted number is never given again.
-// Names built by appending: "\"" + std::string(…) draws a false -Wrestrict from g++ 12.
-std::string QuotedName(const char* name) {
-  std::string quoted = "\"";
-  quoted += name;
-  quoted += '"';
-  return quoted;
-}
-
-std::string ColumnDefinition(const CDbColumn& column) {
-  std::string definition = QuotedName(column.name);
-  switch (column.type) {
-    case CDbColumnType::NumberedKey: return definition + " INTEGER PRIMARY KEY AUTOINCREMENT";
+const char* ColumnType(CDbColumnType type) {
+  switch (type) {
+    case CDbColumnType::NumberedKey: return "INTEGER PRIMARY KEY AUTOINCREMENT";
     case CDbColumnType::Int32:
-    case CDbColumnType::Int16: return definition + " INTEGER NOT NULL DEFAULT 0";
-    case CDbColumnType::Text: return definition + " TEXT NOT NULL DEFAULT ''";
-    case CDbColumnType::DateTime: return definition + " TEXT";
-    case CDbColumnType::Bytes: return definition + " BLOB";
+    case CDbColumnType::Int16: return "INTEGER NOT NULL DEFAULT 0";
+    case CDbColumnType::Text: return "TEXT NOT NULL DEFAULT ''";
+    case CDbColumnType::DateTime: return "TEXT";
+    case CDbColumnType::Bytes: return "BLOB";
   }
-  return definition;
-}
-
-// "a, b, c": each item as text gives it.
-template <class TItems, class TText>
-std::string CommaSeparated(const TItems& items, TText text) {
-  std::string list;
-  for (const auto& item : items) {
-    if (!list.empty()) list += ", ";
-    list += text(item);
-  }
-  return list;
+  return "";
 }
 
 std::string SchemaScript(const std::vector<CDbTable>& tables) {
-  std::string script;
-  for (const CDbTable& table : tables) {
-    script += "CREATE TABLE ";
-    script += QuotedName(table.name);
-    script += " (";
-    script += CommaSeparated(table.columns, ColumnDefinition);
-    script += ");\n";
-    for (const CDbIndex& index : table.indexes) {
-      script += "CREATE INDEX ";
-      script += QuotedName(index.name);
-      script += " ON ";
-      script += QuotedName(table.name);
-      script += " (";
-      script += CommaSeparated(index.columns, QuotedName);
-      script += ");\n";
-    }
-  }
-  return script;
+  return TablesScript(tables, {.quoted = QuotedName, .columnType = ColumnType});
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ bool CFormatSchedule::IsValidName(const CString& name) {
   return true;
 }
 
+// "le même date" (sic): the program's own words, which users know and search for.
 CDlgFormats::CDlgFormats(QWidget* parent)
     : CScheduleEditor({Ids::IDD, "Une liste de Formats avec le même date existe déjà", "Cette liste de formats", "Formats"},
                       parent) {}
@@ -43,15 +44,11 @@ void CDlgFormats::BindControls() {
 // appears. The drop-down lists the stations in their list's order, so its
 // position is the list's.
 bool CDlgFormats::OnInitDialog() {
-  if (!m_stations.Load() || m_stations.GetSize() == 0) {
-    ShowMessage("Il faut créer au moins une Station");
+  if (!LoadStations(m_stations)) {
     EndDialog(0);
     return false;
   }
-  Filling([this] {
-    for (const CStation& station : m_stations.m_array) m_stationCombo->addItem(station.Libelle.ToQString());
-    m_stationCombo->setCurrentIndex(0);
-  });
+  Filling([this] { FillChooser(m_stationCombo, m_stations); });
   m_nrStation = m_stations[0].NrUnique;
   connect(m_stationCombo, &QComboBox::currentIndexChanged, this, &CDlgFormats::OnSelchangeStation);
   return CScheduleEditor::OnInitDialog();
@@ -73,10 +70,7 @@ bool CDlgFormats::RefreshOwnChoosers(const CDbChanges& changed, bool& stationMov
 void CDlgFormats::OnSelchangeStation(int index) {
   if (IsFilling()) return;
   if (HoldsChanges() && !ConfirmDropEdit()) {
-    Filling([this] {
-      for (int i = 0; i < m_stations.GetSize(); ++i)
-        if (m_stations[i].NrUnique == m_nrStation) m_stationCombo->setCurrentIndex(i);
-    });
+    Filling([this] { SelectInChooser(m_stationCombo, m_stations, m_nrStation); });
     return;
   }
   if (index >= 0 && index < m_stations.GetSize()) m_nrStation = m_stations[index].NrUnique;

@@ -1,5 +1,7 @@
 #include "ui/DlgGrps.h"
 
+#include "ui/StationCityChoosers.h"
+
 using Ids = res::DlgGrps;
 
 CDlgGrps::CDlgGrps(QWidget* parent) : CPeriodEditor(Ids::IDD, "Grp", kGrpMax, parent) {}
@@ -11,11 +13,7 @@ void CDlgGrps::BindControls() {
 
 // Checked after the stations and the cities: without a target there is no
 // key to show GRP figures for.
-bool CDlgGrps::LoadOwnLists() {
-  if (m_cibles.Load() && m_cibles.GetSize() > 0) return true;
-  ShowMessage("Il faut créer au moins une Cible");
-  return false;
-}
+bool CDlgGrps::LoadOwnLists() { return LoadAtLeastOne(m_cibles, "Il faut créer au moins une Cible"); }
 
 // A change of target is handled as a change of city or station.
 void CDlgGrps::SetUpOwnChoosers() {

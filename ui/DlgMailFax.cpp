@@ -9,7 +9,6 @@
 #include "platform/Message.h"
 #include "res/dialogs/DlgMailFax.h"
 #include "ui/StationCityChoosers.h"
-#include "ui/VanishedEntry.h"
 #include "ui/WriteConflict.h"
 
 using Ids = res::DlgMailFax;
@@ -90,10 +89,8 @@ void CDlgMailFax::OnSelchangeVille() {
 bool CDlgMailFax::MayLeavePair() {
   if (!HoldsChanges() || ConfirmDropEdit()) return true;
   Filling([this] {
-    for (int i = 0; i < m_stationList.GetSize(); ++i)
-      if (m_stationList[i].NrUnique == m_curStation) m_comboStation->setCurrentIndex(i);
-    for (int i = 0; i < m_villeList.GetSize(); ++i)
-      if (m_villeList[i].NrUnique == m_curVille) m_comboVille->setCurrentIndex(i);
+    SelectInChooser(m_comboStation, m_stationList, m_curStation);
+    SelectInChooser(m_comboVille, m_villeList, m_curVille);
   });
   return false;
 }
@@ -105,8 +102,7 @@ bool CDlgMailFax::HoldsChanges() const {
 
 // The contacts are read again, so another program's changes show up.
 void CDlgMailFax::LoadPair() {
-  m_modifying = false;
-  m_adding = false;
+  Browse();
   m_infoList.Load();  // after a failure (shown), the contacts read before it
   m_current = m_infoList.FindIndex(m_curStation, m_curVille);
   if (m_current >= 0) {
@@ -227,8 +223,7 @@ void CDlgMailFax::OnSupprimer() {
 void CDlgMailFax::DeleteCurrent() {
   const CInfoStationVille loaded = m_infoList[m_current];
   if (!m_infoList.Delete(m_current)) return;
-  m_modifying = false;
-  m_adding = false;
+  Browse();
   if (m_infoList.LastOutcome() == CRowOutcome::ChangedMeanwhile)
     TellNotDeleted("Ce contact", loaded, m_infoList[m_current]);
   else
@@ -237,33 +232,20 @@ void CDlgMailFax::DeleteCurrent() {
   UpdateButtons();
 }
 
-// A save that found the contact changed meanwhile asks whether to carry the
-// user's values over onto the stored version (still modifying) or to drop
-// them (browsing the stored version).
+// A contact deleted meanwhile keeps the user's values in the fields.
 void CDlgMailFax::SaveModified() {
-  const CInfoStationVille loaded = m_infoList[m_current];
-  if (!m_infoList.Modify(m_edited, m_current)) return;
-  switch (m_infoList.LastOutcome()) {
-    case CRowOutcome::Written:
-      m_modifying = false;
+  switch (SaveModification(m_infoList, m_current, m_edited, "Ce contact")) {
+    case CModifySaved::Written:
       // Modify sorted the contacts by address again: the pair's contact
       // may stand elsewhere now.
       m_current = m_infoList.FindIndex(m_curStation, m_curVille);
       break;
-    case CRowOutcome::ChangedMeanwhile:
-      if (std::optional<CInfoStationVille> carried =
-              CarryEditsOver("Ce contact", loaded, m_edited, m_infoList[m_current])) {
-        m_edited = *carried;
-        m_editStart = m_infoList[m_current];
-      } else {
-        m_modifying = false;
-      }
+    case CModifySaved::CarriedOver:
+      m_editStart = m_infoList[m_current];
       ShowCurrent();
       break;
-    default:
-      // Deleted meanwhile: the user's values stay in the fields.
-      ShowMessage(VanishedEntryMessage("Ce contact"));
-      break;
+    case CModifySaved::Dropped: ShowCurrent(); break;
+    default: break;
   }
 }
 
@@ -295,8 +277,7 @@ void CDlgMailFax::OnCancel() {
     CDialog::OnCancel();
     return;
   }
-  m_modifying = false;
-  m_adding = false;
+  Browse();
   ShowCurrent();
   UpdateButtons();
 }

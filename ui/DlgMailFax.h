@@ -1,6 +1,8 @@
 #pragma once
 // The station-city contact editor, dialog 143: the fax number and e-mail
-// address to which a station's orders for one city are sent. The city and
+// address to which a station's orders for one city are sent. (Named after
+// those two fields; a contact is a CInfoStationVille, a row of table
+// StationVilleInfo through binding CTblMailFax.) The city and
 // the station are chosen from the drop-downs; the pair's contact is shown in
 // the two fields and can be added (when the pair has none), modified or
 // deleted. Every change is written at once; OK in browse mode only closes.
@@ -21,6 +23,7 @@
 #include "model/Station.h"
 #include "model/Ville.h"
 #include "platform/ui/CDialog.h"
+#include "ui/EditMode.h"
 #include "ui/HistoryEntry.h"
 #include "ui/StayCurrent.h"
 
@@ -28,7 +31,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class CDlgMailFax : public CDialog {
+class CDlgMailFax : public CDialog, private CEditMode {
   Q_OBJECT
 
  public:
@@ -46,8 +49,6 @@ class CDlgMailFax : public CDialog {
   void OnCancel() override;
 
  private:
-  bool IsEditing() const { return m_modifying || m_adding; }
-
   void OnSelchangeStation();
   void OnSelchangeVille();
   void OnAjouter();
@@ -84,8 +85,6 @@ class CDlgMailFax : public CDialog {
   CString m_mail;  // exchanged with the e-mail field
   CInfoStationVille m_edited;  // the working copy in add and modify mode
   CInfoStationVille m_editStart;  // the working copy as the edit began
-  bool m_modifying = false;
-  bool m_adding = false;
   int m_current = -1;  // position of the pair's contact in m_infoList, -1 for none
   std::int32_t m_curStation = 0;
   std::int32_t m_curVille = 0;

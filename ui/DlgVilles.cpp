@@ -1,5 +1,7 @@
 #include "ui/DlgVilles.h"
 
+#include <QLineEdit>
+
 // Names hold 18 characters; a few real communes are longer ("Boulogne-Billancourt"):
 // they are shown whole, and the editor refuses to store them until shortened.
 CDlgVilles::CDlgVilles(QWidget* parent)

@@ -17,23 +17,19 @@ class CKeyChooser {
   QComboBox* Combo() const { return m_combo; }
 
   // Lists the names of list (a store of numbered records) and selects the
-  // first. The dialog calls it while it fills its controls.
+  // first (FillChooser). The dialog calls it while it fills its controls.
   template <class TList>
   void Fill(const TList& list) {
-    m_numbers.clear();
-    for (const auto& record : list.m_array) {
-      m_combo->addItem(record.Libelle.ToQString());
-      m_numbers.push_back(record.NrUnique);
-    }
-    m_combo->setCurrentIndex(0);
+    TakeNumbers(list);
+    FillChooser(m_combo, list);
   }
 
   // Lists the names of list anew and selects number's entry (the first when
-  // it is not there), as Fill does: while the dialog fills its controls.
+  // it is not there: RefillChooser), as Fill does: while the dialog fills
+  // its controls.
   template <class TList>
   void Refill(const TList& list, std::int32_t number) {
-    m_numbers.clear();
-    for (const auto& record : list.m_array) m_numbers.push_back(record.NrUnique);
+    TakeNumbers(list);
     RefillChooser(m_combo, list, number);
   }
 
@@ -51,6 +47,12 @@ class CKeyChooser {
   }
 
  private:
+  template <class TList>
+  void TakeNumbers(const TList& list) {
+    m_numbers.clear();
+    for (const auto& record : list.m_array) m_numbers.push_back(record.NrUnique);
+  }
+
   QComboBox* m_combo = nullptr;
   std::vector<std::int32_t> m_numbers;
 };

@@ -21,102 +21,52 @@
 // the entry on display kept by its number; its context menu opens the
 // journal's lines of that entry (ui/HistoryEntry.h).
 //
-// TRecord has NrUnique and Libelle; TList is its store (Load, Add, Modify,
-// Delete, GetSize, operator[], LastOutcome); TIds names the controls of the
-// editor's template (res/dialogs/DlgVilles.h …), which every reference
-// template names alike. An editor adds only what is its own: its template, its
-// name limit, the default name of a new entry, the words for "this entry" and,
-// for cities, the number fields.
+// TRecord and TList are a numbered record and its store (the
+// ReferenceList concept below); TIds names the controls of the editor's
+// template (res/dialogs/DlgVilles.h …), which every reference template
+// names alike. An editor adds only what is its own: its template, its name
+// limit, the default name of a new entry, the words for "this entry" and,
+// for cities, the number fields. What does not depend on the records is
+// CReferenceEditorBase's (ui/ReferenceEditorBase.h).
 
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
 #include <optional>
 
 #include "model/JournalRow.h"
+#include "model/RecordStore.h"
 #include "model/References.h"
-#include "model/Rights.h"
 #include "platform/Message.h"
-#include "platform/ui/CDialog.h"
 #include "ui/DeleteQuestion.h"
-#include "ui/HistoryEntry.h"
+#include "ui/ReferenceEditorBase.h"
 #include "ui/ReferenceList.h"
-#include "ui/StayCurrent.h"
-#include "ui/VanishedEntry.h"
 #include "ui/WriteConflict.h"
 
-template <class TRecord, class TList, class TIds>
-class CReferenceEditor : public CDialog {
- public:
-  // What distinguishes one reference editor from another.
-  struct CSetup {
-    int nameLimit;          // characters the name may hold
-    const char* newName;    // shown by "Ajouter", e.g. "Nouvelle Ville"
-    const char* thisEntry;  // "Cette ville", for the vanished-entry and changed-entry messages
-    const char* theKind;    // "La ville", for the question before deleting one that others refer to
-    const char* table;      // the table it writes, "Villes": a login that may only read it gets a read-only editor
-  };
+// A reference list: the store of a numbered record, which has its number
+// (NrUnique) and its name (Libelle), read whole and changed as every store
+// does (model/RecordStore.h).
+template <class TList, class TRecord>
+concept ReferenceList = requires(TList& list, const TList& shown, TRecord& record) {
+  { record.NrUnique } -> std::convertible_to<std::int32_t>;
+  { record.Libelle } -> std::convertible_to<CString>;
+  { list.Load() } -> std::same_as<bool>;
+  { list.Add(record) } -> std::same_as<bool>;
+  { list.Modify(record, 0) } -> std::same_as<bool>;
+  { list.Delete(0) } -> std::same_as<bool>;
+  { shown.GetSize() } -> std::same_as<int>;
+  { shown[0] } -> std::same_as<const TRecord&>;
+  { shown.LastOutcome() } -> std::same_as<CRowOutcome>;
+};
 
-  CReferenceEditor(const CSetup& setup, QWidget* parent) : CDialog(TIds::IDD, parent), m_setup(setup) {}
+template <class TRecord, class TList, class TIds>
+  requires ReferenceList<TList, TRecord>
+class CReferenceEditor : public CReferenceEditorBase {
+ public:
+  CReferenceEditor(const CSetup& setup, QWidget* parent) : CReferenceEditorBase(TIds::IDD, setup, parent) {}
 
  protected:
-  QWidget* InitialFocus() const override { return m_listBox; }
-
-  void BindControls() override {
-    m_listBox = Control<QListWidget>(TIds::IDC_LISTE);
-    m_nomEdit = Control<QLineEdit>(TIds::IDC_NOM);
-    m_ajouter = Control<QPushButton>(TIds::IDC_AJOUTER);
-    m_modifier = Control<QPushButton>(TIds::IDC_MODIFIER);
-    m_supprimer = Control<QPushButton>(TIds::IDC_SUPPRIMER);
-    m_ok = Control<QPushButton>(IDOK);
-    m_annuler = Control<QPushButton>(IDCANCEL);
-  }
-
-  bool OnInitDialog() override {
-    CDialog::OnInitDialog();
-    SetUpReferenceList(m_listBox);
-    GrowWith(m_listBox->geometry());  // a larger editor shows more of the list
-    connect(m_listBox, &QListWidget::currentRowChanged, this, [this](int) {
-      if (!IsFilling()) OnSelchangeList();
-    });
-    OnClicked(m_ajouter, &CReferenceEditor::OnAjouter);
-    OnClicked(m_modifier, &CReferenceEditor::OnModifier);
-    OnClicked(m_supprimer, &CReferenceEditor::OnSupprimer);
-    AddEditShortcuts(m_modifier, m_ok, [this] { return m_modifying || m_adding; });
-    if (!MayWrite(m_setup.table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
-
-    m_stayCurrent.Start({TableOf<typename TList::TBinding>()});
-    FillList(true);
-    UpdateButtons();
-    UpdateData(false);
-    return true;
-  }
-
-  void DoDataExchange(CDataExchange* pDX) override {
-    DDX_Text(pDX, m_nomEdit, m_nom);
-    DDV_MaxChars(pDX, m_nom, m_setup.nameLimit);
-  }
-
-  // Refills the list from the store (reloaded from the database if asked) and
-  // shows the entry at select (the first one unless told); an empty store
-  // shows an empty entry, no selection.
-  void FillList(bool reload, int select = 0) {
-    // A failed load has shown its message; the list shows what was read.
-    if (reload) m_list.Load();
-    if (select < 0 || select >= m_list.GetSize()) select = 0;
-    Filling([&] {
-      FillReferenceList(m_listBox, m_list.GetSize(), [&](int i) { return ListLine(m_list[i].NrUnique, m_list[i].Libelle); });
-      if (m_list.GetSize() > 0) m_listBox->setCurrentRow(select);
-    });
-    if (m_list.GetSize() > 0) {
-      m_current = m_list[select];
-      m_selected = select;
-    } else {
-      m_current = TRecord();
-      m_selected = -1;
-    }
-    ShowCurrent();
-  }
+  void BindControls() override { BindReferenceControls<TIds>(); }
 
   // Copies the entry on display into the members and shows them.
   virtual void ShowCurrent() {
@@ -133,33 +83,42 @@ class CReferenceEditor : public CDialog {
     return true;
   }
 
-  void UpdateButtons() {
-    const bool browsing = !m_modifying && !m_adding;
-    const bool hasEntry = m_selected != -1;
-    // "Supprimer" stays enabled while modifying, but its command is ignored.
-    m_supprimer->setEnabled(m_modifying || (browsing && hasEntry));
-    m_modifier->setEnabled(browsing && hasEntry);
-    m_ajouter->setEnabled(browsing);
-    m_nomEdit->setEnabled(true);
-    m_listBox->setEnabled(browsing);
-    m_ok->setEnabled(true);
-    m_annuler->setEnabled(!browsing);
-    m_stayCurrent.ModeShown();
+  TRecord m_current;  // the entry on display; the working copy while editing
+  TList m_list;
+
+ private:
+  int EntryCount() const override { return m_list.GetSize(); }
+  QString LineOf(int index) const override { return ListLine(m_list[index].NrUnique, m_list[index].Libelle); }
+  std::string ListTable() const override { return TableOf<typename TList::TBinding>(); }
+  CString CurrentJournalKey() const override { return JournalKeyOf(m_current); }
+
+  // Refills the list from the store (reloaded from the database if asked) and
+  // shows the entry at select (the first one when it is not there); an empty
+  // store shows an empty entry, no selection.
+  void FillList(bool reload, int select) override {
+    // A failed load has shown its message; the list shows what was read.
+    if (reload) m_list.Load();
+    if (select < 0 || select >= m_list.GetSize()) select = 0;
+    ShowLines(select);
+    if (m_list.GetSize() > 0) {
+      m_current = m_list[select];
+      m_selected = select;
+    } else {
+      m_current = TRecord();
+      m_selected = -1;
+    }
+    ShowCurrent();
   }
 
-  // What other operators saved, in browse mode: the list changes where it
-  // differs, and the entry on display stays, or when it was deleted the one
-  // now at its place shows.
-  bool RefreshList() {
+  // The list changes where it differs, and the entry on display stays, or
+  // when it was deleted the one now at its place shows.
+  bool RefreshList() override {
     TList fresh;
     if (!fresh.Load()) return false;
     if (SameRows(fresh, m_list)) return true;
     const int select = PlaceOfNumber(fresh, m_current.NrUnique, std::max(m_selected, 0));
     m_list = std::move(fresh);
-    Filling([&] {
-      UpdateReferenceList(m_listBox, m_list.GetSize(), [&](int i) { return ListLine(m_list[i].NrUnique, m_list[i].Libelle); });
-      if (select >= 0) m_listBox->setCurrentRow(select);
-    });
+    UpdateLines(select);
     const TRecord shown = m_current;
     m_selected = select;
     m_current = select >= 0 ? m_list[select] : TRecord();
@@ -168,24 +127,17 @@ class CReferenceEditor : public CDialog {
     return true;
   }
 
-  void OnSelchangeList() {
-    const int row = m_listBox->currentRow();
+  void OnSelchangeList() override {
+    const int row = SelectedLine();
     if (row < 0 || row >= m_list.GetSize()) return;  // the list lost its selection: nothing to show
-    m_modifying = m_adding = false;
+    Browse();
     m_selected = row;
     m_current = m_list[row];
     ShowCurrent();
     UpdateButtons();
   }
 
-  void OnModifier() {
-    m_modifying = true;
-    UpdateButtons();
-    // Whatever was typed while browsing gives way to the stored values.
-    UpdateData(false);
-  }
-
-  void OnAjouter() {
+  void OnAjouter() override {
     m_adding = true;
     m_current = TRecord();
     m_current.NrUnique = -1;
@@ -194,15 +146,7 @@ class CReferenceEditor : public CDialog {
     UpdateButtons();
   }
 
-  // Deletes at once when nothing refers to the entry; otherwise asks, Non
-  // by default. The focus then rests on the list, never on "Supprimer".
-  void OnSupprimer() {
-    if (m_selected == -1 || m_modifying || m_adding) return;
-    DeleteSelected();
-    FocusSafePlace();
-  }
-
-  void DeleteSelected() {
+  void DeleteSelected() override {
     const TRecord loaded = m_list[m_selected];
     CReferences references;
     if (!CountReferences(loaded, references)) return;
@@ -212,38 +156,23 @@ class CReferenceEditor : public CDialog {
     if (!m_list.Delete(m_selected)) return;
     if (m_list.LastOutcome() == CRowOutcome::ChangedMeanwhile) {
       TellNotDeleted(m_setup.thisEntry, loaded, m_list[m_selected]);
-      FillList(false, m_selected);
+      FillList(/*reload=*/false, m_selected);
     } else {
-      FillList(false);
+      FillList(/*reload=*/false, 0);
     }
     UpdateButtons();
   }
 
-  // A save that found the entry changed meanwhile asks whether to carry the
-  // user's values over (staying in modify mode with them on the stored
-  // version) or to drop them (browsing the stored version).
+  // An entry deleted meanwhile keeps the user's values in the fields.
   void SaveModified() {
-    const TRecord loaded = m_list[m_selected];
-    if (!m_list.Modify(m_current, m_selected)) return;
-    switch (m_list.LastOutcome()) {
-      case CRowOutcome::Written:
-        m_modifying = false;
-        FillList(false);
+    switch (SaveModification(m_list, m_selected, m_current, m_setup.thisEntry)) {
+      case CModifySaved::Written: FillList(/*reload=*/false, 0); break;
+      case CModifySaved::CarriedOver:
+        ShowLine(m_selected);
+        ShowCurrent();
         break;
-      case CRowOutcome::ChangedMeanwhile:
-        if (std::optional<TRecord> carried = CarryEditsOver(m_setup.thisEntry, loaded, m_current, m_list[m_selected])) {
-          Filling([&] { m_listBox->item(m_selected)->setText(ListLine(m_list[m_selected].NrUnique, m_list[m_selected].Libelle)); });
-          m_current = *carried;
-          ShowCurrent();
-        } else {
-          m_modifying = false;
-          FillList(false, m_selected);
-        }
-        break;
-      default:
-        // Deleted meanwhile: the user's values stay in the fields.
-        ShowMessage(VanishedEntryMessage(m_setup.thisEntry));
-        break;
+      case CModifySaved::Dropped: FillList(/*reload=*/false, m_selected); break;
+      default: break;
     }
   }
 
@@ -258,47 +187,11 @@ class CReferenceEditor : public CDialog {
       if (m_list.Add(m_current)) {
         m_adding = false;
         // Reloaded, so the new entry shows the number the database gave it.
-        FillList(true);
+        FillList(/*reload=*/true, 0);
       }
       UpdateButtons();
     } else {
       CDialog::OnOK();
     }
   }
-
-  void OnCancel() override {
-    if (!m_modifying && !m_adding) {
-      CDialog::OnCancel();
-      return;
-    }
-    m_modifying = m_adding = false;
-    FillList(false);
-    UpdateButtons();
-  }
-
-  // Controls, bound once the template is built.
-  QListWidget* m_listBox = nullptr;
-  QLineEdit* m_nomEdit = nullptr;
-  QPushButton* m_ajouter = nullptr;
-  QPushButton* m_modifier = nullptr;
-  QPushButton* m_supprimer = nullptr;
-  QPushButton* m_ok = nullptr;
-  QPushButton* m_annuler = nullptr;
-
-  CString m_nom;  // exchanged with the name edit
-  bool m_modifying = false;
-  bool m_adding = false;
-  TRecord m_current;    // the entry on display; the working copy while editing
-  int m_selected = -1;  // its position in the list, -1 when the list is empty
-  TList m_list;
-
- private:
-  CSetup m_setup;
-  CStayCurrent m_stayCurrent{*this, [this] { return !m_modifying && !m_adding; },
-                             [this](const CDbChanges&) { return RefreshList(); }};
-  CHistoryEntry m_history{*this,
-                          [this] {
-                            return CHistoryRow{m_setup.table, m_selected >= 0 ? JournalKeyOf(m_current) : CString()};
-                          },
-                          [this] { return !m_modifying && !m_adding; }};
 };

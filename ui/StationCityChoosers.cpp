@@ -3,24 +3,19 @@
 #include <QComboBox>
 #include <QStringList>
 
-#include "platform/Message.h"
+
+bool LoadStations(CStationList& stations) { return LoadAtLeastOne(stations, "Il faut créer au moins une Station"); }
 
 bool LoadStationsAndCities(CStationList& stations, CVilleList& villes) {
-  if (!stations.Load() || stations.GetSize() == 0) {
-    ShowMessage("Il faut créer au moins une Station");
-    return false;
-  }
-  if (!villes.Load() || villes.GetSize() == 0) {
-    ShowMessage("Il faut créer au moins une Ville");
-    return false;
-  }
-  return true;
+  return LoadStations(stations) && LoadAtLeastOne(villes, "Il faut créer au moins une Ville");
 }
 
 void FillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf) {
   for (int i = 0; i < count; ++i) combo->addItem(nameOf(i).ToQString());
   combo->setCurrentIndex(0);
 }
+
+void SelectChooserEntry(QComboBox* combo, int index) { combo->setCurrentIndex(index); }
 
 void RefillChooser(QComboBox* combo, int count, const std::function<CString(int)>& nameOf, int selected) {
   QStringList names;

@@ -1,17 +1,30 @@
 #pragma once
-// The two drop-downs of the editors that work on one station in one city
-// (tariffs, GRP figures, contacts): both lists are loaded when the editor
-// opens, and the editor has nothing to show without a station and a city.
-// They list again what another operator changed (RefillChooser).
+// The drop-downs of the editors that work on one station in one city
+// (tariffs, GRP figures, contacts) or on one station (formats): the lists
+// are loaded when the editor opens, and the editor has nothing to show
+// without a station (and a city). They list again what another operator
+// changed (RefillChooser).
 
 #include <cstdint>
 #include <functional>
 
 #include "model/Station.h"
 #include "model/Ville.h"
+#include "platform/Message.h"
 
 class QComboBox;
 
+// Loads a reference list; false, after message ("Il faut créer au moins une
+// Cible"), when it failed to load or is empty.
+template <class TList>
+bool LoadAtLeastOne(TList& list, const char* message) {
+  if (list.Load() && list.GetSize() > 0) return true;
+  ShowMessage(message);
+  return false;
+}
+
+// Loads the stations; false, after "Il faut créer au moins une Station".
+bool LoadStations(CStationList& stations);
 // Loads the stations, then the cities. False, after "Il faut créer au moins
 // une Station" (or "… une Ville"), when a list failed to load or is empty;
 // the station check comes first.
@@ -25,6 +38,19 @@ void FillChooser(QComboBox* combo, int count, const std::function<CString(int)>&
 template <class TList>
 void FillChooser(QComboBox* combo, const TList& list) {
   FillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; });
+}
+
+// Selects the entry at index of a drop-down; while the dialog fills its
+// controls.
+void SelectChooserEntry(QComboBox* combo, int index);
+
+// Selects the entry of number in a drop-down filled from list, when list has
+// one (the key being edited, put back after the user chose another and then
+// kept the edit).
+template <class TList>
+void SelectInChooser(QComboBox* combo, const TList& list, std::int32_t number) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (list[i].NrUnique == number) SelectChooserEntry(combo, i);
 }
 
 // Lists the names anew, all at once (35,000 cities), and selects the one at

@@ -48,7 +48,7 @@ class ServerDestination : public Destination {
   // the copy runs (this session owns the tables it just created).
   void BeginTable(const TableLayout& layout) override {
     m_layout = &layout;
-    m_stamping = strcasecmp(layout.name, JournalTable().name) == 0 ? CDbConnection::ServerStampingTrigger(JournalTable())
+    m_stamping = strcasecmp(layout.name, JournalTable().name) == 0 ? CDbConnection::ServerStampingTriggerName(JournalTable())
                                                                    : std::string();
     if (!m_stamping.empty()) SetStamping("DISABLE");
     m_link.BeginCopy("COPY \"" + Folded(layout.name) + "\" (" + FoldedColumnList(layout) + ") FROM STDIN");

@@ -9,7 +9,13 @@ std::string FoldedName(std::string_view identifier) {
   return name;
 }
 
-std::string QuotedName(std::string_view identifier) { return "\"" + FoldedName(identifier) + "\""; }
+// Built by appending: "\"" + std::string(…) draws a false -Wrestrict from g++ 12.
+std::string QuotedName(std::string_view identifier) {
+  std::string quoted = "\"";
+  quoted += FoldedName(identifier);
+  quoted += '"';
+  return quoted;
+}
 
 int ParameterCount(std::string_view sql) {
   int count = 0;

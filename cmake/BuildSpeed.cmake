@@ -1,10 +1,10 @@
 # Build speed: unity builds, shared precompiled headers, the gold linker.
 #
-# With KESTRANE_FAST_BUILD (ON unless a preset says otherwise) the suites and
-# the layers whose files keep their file-local names apart are compiled in
-# unity batches (several .cpp files as one unit), and every target parses the
-# system headers it uses most (Qt, the standard library, GoogleTest) once, as
-# a precompiled header built for all the targets of its kind. Both let a file
+# With KESTRANE_FAST_BUILD (ON unless a preset says otherwise) the suites, db
+# and model are compiled in unity batches (several .cpp files as one unit),
+# and the targets parse the system headers they use most (Qt, the standard
+# library, GoogleTest) once, as a precompiled header built for all the
+# targets of its kind. Both let a file
 # lean on what another file included: the ci-asan preset builds with the
 # option OFF, every file on its own, so that such a file fails there.
 option(KESTRANE_FAST_BUILD "Unity builds and shared precompiled headers" ON)

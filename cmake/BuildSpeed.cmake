@@ -10,10 +10,13 @@
 option(KESTRANE_FAST_BUILD "Unity builds and shared precompiled headers" ON)
 
 # gold links the debug test programs in half the time of the default linker.
-include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold KESTRANE_HAVE_GOLD)
-if(KESTRANE_HAVE_GOLD)
-  add_link_options(-fuse-ld=gold)
+# Not for clang (the fuzz targets), whose sanitizer runtimes it warns about.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=gold KESTRANE_HAVE_GOLD)
+  if(KESTRANE_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 
 # kestrane_unity_build(<target> [<batch size>])

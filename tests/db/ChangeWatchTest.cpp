@@ -46,7 +46,7 @@ CVille City(const char* name) {
   return ville;
 }
 
-CTarif Period(int day, std::int32_t fee = 335) {
+CTarif PeriodOfDay(int day, std::int32_t fee = 335) {
   CTarif tarif;
   tarif.NrStation = 1;
   tarif.NrVille = 1;
@@ -86,7 +86,7 @@ TEST(ChangeWatch, TellsOfEveryWritersCommittedChangeAndOnTheServerNamesItsTable)
        [] {
          CTarifWriter writer(CurrentDatabase(), /*rowsPerCommit=*/2);
          for (int day = 1; day <= 5; ++day)
-           if (!writer.Write(Period(day))) return false;
+           if (!writer.Write(PeriodOfDay(day))) return false;
          return writer.Finish();
        },
        /*journaled=*/false},  // rows of no named file
@@ -129,7 +129,7 @@ TEST(ChangeWatchOnServer, AChangeRolledBackTellsNobody) {
     rs.Close();
   }  // rolled back
   CTarifWriter writer;
-  EXPECT_FALSE(writer.Write(Period(1, 999)) && writer.Finish());
+  EXPECT_FALSE(writer.Write(PeriodOfDay(1, 999)) && writer.Finish());
   ASSERT_EQ(messages.messages.size(), 1);
   CStationList stations;
   CStation station;

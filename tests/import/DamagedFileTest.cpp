@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kEndOfFile = "Invalid fin du fichier!";
 const QString kTooLong = "Ligne trop longue (plus de 16 Mo), import abandonné!";
 
 // A line just beyond the reader's limit: no file of ours has one.

@@ -13,10 +13,8 @@
 
 namespace {
 
-const QString kConversionFailed = "Problème de création fichier transfert tarif, vérifier votre fichier";
-const QString kEnd = "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS";
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> SplitFields(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
@@ -37,11 +35,11 @@ class GlobalGridTest : public ImportTest {
     CFilePath out;
     if (!ConvertGlobalTariffCsv(csv, out, nullptr)) return {};
     EXPECT_EQ(out.Native(), db.Folder() + "/grille.txt");
-    return Split(ReadFile(out), '\n');
+    return SplitFields(ReadFile(out), '\n');
   }
   // The 48 prices of block b, period start p, day d, in a file of `starts` period starts.
   static std::vector<std::string> Day(const std::vector<std::string>& lines, int starts, int b, int p, int d) {
-    return Split(lines.at(static_cast<size_t>(1 + b * (4 + 9 * starts) + 4 + 9 * p + 1 + d)), '\t');
+    return SplitFields(lines.at(static_cast<size_t>(1 + b * (4 + 9 * starts) + 4 + 9 * p + 1 + d)), '\t');
   }
 };
 
@@ -269,7 +267,7 @@ TEST_F(GlobalGridTest, LoadsEveryBlockWithProgressAndEndMessage) {
     ProgressRecorder progress;
     EXPECT_TRUE(ImportGlobalTariffGrid(csv, &progress));
     EXPECT_EQ(progress.positions, (std::vector<int>{5, 10, 15, 20, 30, 50, 50, 58, 66, 75, 83, 91, 100}));
-    EXPECT_EQ(recorder.messages, QStringList{kEnd});
+    EXPECT_EQ(recorder.messages, QStringList{kGlobalGridEnd});
     EXPECT_EQ(Rows(), 12);
   }
   // Ville 2, base 12, station 1, period "Haute" (1,2), format A (1,5), Monday 05:00.
@@ -294,7 +292,7 @@ TEST_F(GlobalGridTest, GridWithoutDatesWritesEmptyBlocksThatLoad) {
   const CFilePath csv = WriteFile("grille.csv", grid.Text());
   EXPECT_TRUE(ImportGlobalTariffGrid(csv, nullptr));
   EXPECT_EQ(ReadFile(InFolder("grille.txt")), "6\n1\n1\n0\n\n1\n2\n0\n\n2\n1\n0\n\n2\n2\n0\n\n3\n1\n0\n\n3\n2\n0\n\n");
-  EXPECT_EQ(recorder.messages, QStringList{kEnd});
+  EXPECT_EQ(recorder.messages, QStringList{kGlobalGridEnd});
   EXPECT_EQ(Rows(), 0);
 }
 
@@ -303,7 +301,7 @@ TEST_F(GlobalGridTest, ImpossibleDateIsWrittenAsIsAndRefusedByTheLoader) {
   grid.dates = {"31/02/2002;Basse"};
   const CFilePath csv = WriteFile("grille.csv", grid.Text());
   EXPECT_FALSE(ImportGlobalTariffGrid(csv, nullptr));
-  EXPECT_EQ(Split(ReadFile(InFolder("grille.txt")), '\n')[5], "31/ 2/2002");
+  EXPECT_EQ(SplitFields(ReadFile(InFolder("grille.txt")), '\n')[5], "31/ 2/2002");
   EXPECT_EQ(recorder.messages, QStringList{"Date invalide, import abandonné!"});
   EXPECT_EQ(Rows(), 0);
 }
@@ -318,8 +316,8 @@ TEST_F(GlobalGridTest, TransferFileBlockCountsAndTheLastFeeLine) {
     long long rows;
   } cases[] = {
       {"0\n", true, {}, {}, 0},
-      {"-1\n", true, {100}, {kEnd}, 0},
-      {"2\n1\n1\n1\n" + PeriodText("01/09/2001", 1, "500") + block2, true, {50, 75, 100}, {kEnd}, 2},
+      {"-1\n", true, {100}, {kGlobalGridEnd}, 0},
+      {"2\n1\n1\n1\n" + PeriodText("01/09/2001", 1, "500") + block2, true, {50, 75, 100}, {kGlobalGridEnd}, 2},
       {"3\n1\n1\n1\n" + PeriodText("01/09/2001", 1, "500") + block2, false, {50, 66}, {"Invalid fin du fichier!"}, 2},
   };
   for (const Case& c : cases) {

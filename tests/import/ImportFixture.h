@@ -19,6 +19,12 @@
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestDatabase.h"
 
+// The importers' messages that several suites expect, as the program writes
+// them.
+inline const QString kEndOfFile = "Invalid fin du fichier!";
+inline const QString kConversionFailed = "Problème de création fichier transfert tarif, vérifier votre fichier";
+inline const QString kGlobalGridEnd = "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS";
+
 class ImportTest : public ::testing::Test {
  protected:
   explicit ImportTest(TestEngine engine = EngineOfThisRun()) : db(/*createFile=*/true, engine) {}

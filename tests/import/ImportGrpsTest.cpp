@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kHeader = "1\r\n2\r\n1\r\n";  // station 1, city 2, target 1
+const std::string kGrpHeader = "1\r\n2\r\n1\r\n";  // station 1, city 2, target 1
 
 class GrpFileTest : public ImportTest {
  protected:
@@ -50,7 +50,7 @@ class GrpFileTest : public ImportTest {
 
 // The date follows the seventh day line directly: there is no fee line.
 TEST_F(GrpFileTest, PeriodsFollowEachOtherWithoutEmptyLines) {
-  const std::string file = kHeader + "2\n\n" + PeriodText("01/09/2001 10:30", 1000, nullptr) + PeriodText(" 1/ 3/2002", 7000, nullptr);
+  const std::string file = kGrpHeader + "2\n\n" + PeriodText("01/09/2001 10:30", 1000, nullptr) + PeriodText(" 1/ 3/2002", 7000, nullptr);
   ASSERT_TRUE(Import(file));
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(GrpRows(), 2);
@@ -64,7 +64,7 @@ TEST_F(GrpFileTest, PeriodsFollowEachOtherWithoutEmptyLines) {
 TEST_F(GrpFileTest, EachValueIsStoredAsItsLow16Bits) {
   std::string day = "65536\t65836\t32768\t65535\t-1\t70000";
   for (int s = 6; s < 48; ++s) day += "\t" + std::to_string(s);
-  std::string file = kHeader + "1\n01/09/2001\n";
+  std::string file = kGrpHeader + "1\n01/09/2001\n";
   for (int d = 0; d < 7; ++d) file += day + "\n";
   ASSERT_TRUE(Import(file));
   const long long expected[] = {0, 300, 32768, 65535, 65535, 4464};
@@ -79,7 +79,7 @@ TEST_F(GrpFileTest, AStoredKeyIsOverwrittenInPlace) {
   db.Exec("INSERT INTO Grp VALUES (1, 2, 1, '2001-09-01 00:00:00', " + zeros + ")");
   db.Exec("INSERT INTO Grp VALUES (2, 2, 1, '2001-09-01 00:00:00', " + zeros + ")");
   const std::string before = db.Query("SELECT rowid FROM Grp WHERE NrCible = 1");
-  ASSERT_TRUE(Import(kHeader + "1\n" + PeriodText("1/9/2001", 500, nullptr)));
+  ASSERT_TRUE(Import(kGrpHeader + "1\n" + PeriodText("1/9/2001", 500, nullptr)));
   EXPECT_EQ(GrpRows(), 2);
   EXPECT_EQ(db.Query("SELECT rowid FROM Grp WHERE NrCible = 1"), before);
   EXPECT_EQ(Value(2, "2001-09-01", 1, 1), 601);
@@ -102,23 +102,21 @@ TEST_P(GrpFileFailure, ShowsItsMessageAndKeepsWhatWasWrittenBefore) {
   EXPECT_EQ(GrpRows(), GetParam().rows);
 }
 
-const QString kEndOfFile = "Invalid fin du fichier!";
-
 const FailureCase kFailureCases[] = {
         FailureCase{"Empty", "", kEndOfFile, 0},
         FailureCase{"NoCity", "1\n", kEndOfFile, 0},
         FailureCase{"NoTarget", "1\n2\n", kEndOfFile, 0},
-        FailureCase{"NoCount", kHeader, kEndOfFile, 0},
+        FailureCase{"NoCount", kGrpHeader, kEndOfFile, 0},
         FailureCase{"UnknownStation", "9\n2\n1\n1\n" + PeriodText("01/09/2001", 1, nullptr),
                     QStringLiteral("Numero de la station invalide, import abandonné!"), 0},
         FailureCase{"UnknownCity", "1\n9\n1\n1\n" + PeriodText("01/09/2001", 1, nullptr),
                     QStringLiteral("Numero de la Ville invalide, import abandonné!"), 0},
         FailureCase{"UnknownTarget", "1\n2\n9\n1\n" + PeriodText("01/09/2001", 1, nullptr),
                     QStringLiteral("Numero de la Cible invalide, import abandonné!"), 0},
-        FailureCase{"NoDate", kHeader + "2\n" + PeriodText("01/09/2001", 1, nullptr) + "\n\n", kEndOfFile, 1},
-        FailureCase{"BadSecondDate", kHeader + "3\n" + PeriodText("01/09/2001", 1, nullptr) + PeriodText("31/02/2002", 2, nullptr),
+        FailureCase{"NoDate", kGrpHeader + "2\n" + PeriodText("01/09/2001", 1, nullptr) + "\n\n", kEndOfFile, 1},
+        FailureCase{"BadSecondDate", kGrpHeader + "3\n" + PeriodText("01/09/2001", 1, nullptr) + PeriodText("31/02/2002", 2, nullptr),
                     QStringLiteral("Date invalide, import abandonné!"), 1},
-        FailureCase{"ShortThirdWeek", kHeader + "3\n" + PeriodText("01/09/2001", 1, nullptr) +
+        FailureCase{"ShortThirdWeek", kGrpHeader + "3\n" + PeriodText("01/09/2001", 1, nullptr) +
                                           PeriodText("01/10/2001", 2, nullptr) + "01/11/2001\n" + DayLine(1) + "\n",
                     kEndOfFile, 2}};
 
@@ -127,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Files, GrpFileFailure, ::testing::ValuesIn(kFailureCase
 
 TEST_F(GrpFileTest, ACountOfZeroOrLessWritesNothingAndSucceeds) {
   for (const char* count : {"0", "-3"}) {
-    EXPECT_TRUE(Import(kHeader + count + "\n" + PeriodText("01/09/2001", 1, nullptr))) << count;
+    EXPECT_TRUE(Import(kGrpHeader + count + "\n" + PeriodText("01/09/2001", 1, nullptr))) << count;
     EXPECT_EQ(GrpRows(), 0) << count;
   }
   EXPECT_TRUE(recorder.messages.isEmpty());
@@ -142,7 +140,7 @@ TEST_F(GrpFileTest, AFileThatCannotBeOpenedFails) {
 // station's and the city's.
 TEST_F(GrpFileTest, AnEmptyTargetTableFailsAtTheTarget) {
   db.Exec("DELETE FROM Cibles");
-  EXPECT_FALSE(Import(kHeader + "1\n" + PeriodText("01/09/2001", 1, nullptr)));
+  EXPECT_FALSE(Import(kGrpHeader + "1\n" + PeriodText("01/09/2001", 1, nullptr)));
   EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Numero de la Cible invalide, import abandonné!")});
   EXPECT_EQ(GrpRows(), 0);
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kConversionFailed = "Problème de création fichier transfert tarif, vérifier votre fichier";
-const QString kEnd = "FIN TRANSFERT FICHIER GLOBAL TARIF EN EUROS";
 const std::string kBom = "\xEF\xBB\xBF";
 
 QString NotANumber(int line, const QString& cell) {
@@ -83,7 +81,7 @@ TEST_F(SpreadsheetFilesTest, CsvDatesAreStoredAsTheirCharactersSayOrRefused) {
       EXPECT_EQ(messages, QStringList({QString::fromStdString("Ligne date incorrecte / " + c.date + ";Saison"), kConversionFailed}));
       EXPECT_EQ(Rows(), 0);
     } else {
-      EXPECT_EQ(messages, QStringList{kEnd});
+      EXPECT_EQ(messages, QStringList{kGlobalGridEnd});
       EXPECT_EQ(db.Joined("SELECT DISTINCT DateDebut FROM Tarifs"), c.stored + " 00:00:00");
       EXPECT_EQ(Rows(), 3);
     }
@@ -123,7 +121,7 @@ TEST_F(SpreadsheetFilesTest, CsvPricesAndCoefficientsAreReadAsSpelledOrRefused) 
     grid.periods = {"Saison;" + c.periodCoefficient};
     const QStringList messages = ImportGrid(grid.Text());
     if (c.stored >= 0) {
-      EXPECT_EQ(messages, QStringList{kEnd});
+      EXPECT_EQ(messages, QStringList{kGlobalGridEnd});
       EXPECT_EQ(Price(1, 1, "2001-09-01", 3, 17), c.stored);
     } else {
       const bool inPeriod = c.refusedCell == c.periodCoefficient;
@@ -140,7 +138,7 @@ TEST_F(SpreadsheetFilesTest, CsvCountsAreTheirRowsFirstCell) {
   std::vector<std::string> lines = grid.Lines();
   for (std::string& line : lines)
     if (line == "2") line = "\"2\";;;";
-  EXPECT_EQ(ImportGrid(Join(lines, lines.size())), QStringList{kEnd});
+  EXPECT_EQ(ImportGrid(Join(lines, lines.size())), QStringList{kGlobalGridEnd});
   EXPECT_EQ(Rows(), 12);
   lines = grid.Lines();
   lines[static_cast<size_t>(LineOf(grid, "2") - 1)] = "2.0;;";
@@ -238,7 +236,7 @@ TEST_F(SpreadsheetFilesTest, AByteOrderMarkIsSkippedInEveryKindOfFile) {
     EXPECT_TRUE(kind.import(WriteFile("f.txt", file)));
     EXPECT_EQ(db.Count(kind.table), 1);
   }
-  EXPECT_EQ(ImportGrid(kBom + GridCsv().Text()), QStringList{kEnd});
+  EXPECT_EQ(ImportGrid(kBom + GridCsv().Text()), QStringList{kGlobalGridEnd});
   EXPECT_EQ(Rows(), 12);
 }
 
@@ -261,7 +259,7 @@ TEST_F(SpreadsheetFilesTest, CsvTextIsReadInTheEncodingTheFileIsIn) {
 TEST_F(SpreadsheetFilesTest, ASymbolicLinkUnderTheConvertedNameIsReplacedNotFollowed) {
   const CFilePath target = WriteFile("ailleurs.txt", "intact");
   ASSERT_EQ(symlink("ailleurs.txt", ConvertedFile().c_str()), 0);
-  EXPECT_EQ(ImportGrid(GridCsv().Text()), QStringList{kEnd});
+  EXPECT_EQ(ImportGrid(GridCsv().Text()), QStringList{kGlobalGridEnd});
   EXPECT_EQ(Rows(), 12);
   EXPECT_EQ(ReadFile(target), "intact");
   struct stat info {};
@@ -287,7 +285,7 @@ TEST_F(SpreadsheetFilesTest, OnlyAFileUnderTheConvertedNameIsReplaced) {
 
   ASSERT_TRUE(QDir(QString::fromStdString(ConvertedFile())).removeRecursively());
   WriteFile("grille.txt", "ancien");
-  EXPECT_EQ(ImportGrid(GridCsv().Text()), QStringList{kEnd});
+  EXPECT_EQ(ImportGrid(GridCsv().Text()), QStringList{kGlobalGridEnd});
   EXPECT_EQ(ReadFile(InFolder("grille.txt")).substr(0, 2), "6\n");
   EXPECT_EQ(folder.entryList({"grille.txt?*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }

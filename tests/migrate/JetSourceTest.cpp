@@ -20,7 +20,7 @@ const RateDatabase& Fixture() {
   return database;
 }
 
-const TableData& Table(const std::string& name) {
+const TableData& FixtureTable(const std::string& name) {
   for (const TableData& table : Fixture().tables)
     if (table.layout->name == name) return table;
   throw std::logic_error("no table " + name);
@@ -40,59 +40,59 @@ TEST(JetSourceTest, ReadsTheNineTablesInOrderThenAnEmptyJournal) {
 // Texts arrive as UTF-8 from the file's UTF-16; number 4 (a deleted city) is
 // absent, and the stored counter (6) is kept, not recomputed.
 TEST(JetSourceTest, ReferenceTablesKeepTheirNumbersTextsAndCounters) {
-  EXPECT_EQ(Table("Villes").rows, (Rows{{1, std::string("Évreux"), 27229, 49360},
+  EXPECT_EQ(FixtureTable("Villes").rows, (Rows{{1, std::string("Évreux"), 27229, 49360},
                                         {2, std::string("Saint-Étienne"), 42218, 173136},
                                         {3, std::string("Besançon"), 25056, 118489},
                                         {5, std::string("Nîmes"), 30189, 151839},
                                         {6, std::string("Œuilly"), 2565, 293}}));
-  EXPECT_EQ(Table("Stations").rows,
+  EXPECT_EQ(FixtureTable("Stations").rows,
             (Rows{{1, std::string("Radio Alpha")}, {2, std::string("Radio Bêta")}, {3, std::string("Ondes Sud")}}));
-  EXPECT_EQ(Table("Cibles").rows, (Rows{{1, std::string("Ménagères 15-49")}, {2, std::string("Hommes 25-59")}}));
+  EXPECT_EQ(FixtureTable("Cibles").rows, (Rows{{1, std::string("Ménagères 15-49")}, {2, std::string("Hommes 25-59")}}));
 
   for (const auto& [name, counter] : {std::pair<std::string, int>{"Villes", 6}, {"Stations", 3}, {"Cibles", 2}}) {
-    EXPECT_EQ(Table(name).lastNumberGiven, counter) << name;
-    EXPECT_EQ(Table(name).counterOrigin, CounterOrigin::storedCounter) << name;
-    EXPECT_EQ(Table(name).nullNumbers, 0u) << name;
+    EXPECT_EQ(FixtureTable(name).lastNumberGiven, counter) << name;
+    EXPECT_EQ(FixtureTable(name).counterOrigin, CounterOrigin::storedCounter) << name;
+    EXPECT_EQ(FixtureTable(name).nullNumbers, 0u) << name;
   }
 }
 
 TEST(JetSourceTest, TariffsKeepTheirGridsDatesAndTheFeeBitPattern) {
   const std::int16_t fee40000 = -25536;
-  EXPECT_EQ(Table("Tarifs").rows,
+  EXPECT_EQ(FixtureTable("Tarifs").rows,
             (Rows{{TarifGrid(1000), Day(2001, 9, 1), Day(2002, 8, 31), std::int16_t{335}, 1, 1},
                   {TarifGrid(2000), Day(2001, 9, 1), Day(2002, 8, 31), fee40000, 2, 2},
                   {TarifGrid(3000), Day(2035, 3, 15), Day(2036, 3, 14), std::int16_t{0}, 3, 3},
                   {TarifGrid(4000), Day(2035, 3, 15), Day(2035, 12, 31), std::int16_t{150}, 1, 5}}));
-  const Row& first = Table("Tarifs").rows.at(0);
+  const Row& first = FixtureTable("Tarifs").rows.at(0);
   const Bytes& grid = std::get<Bytes>(first.at(0));
   ASSERT_EQ(grid.size(), 1344u);
   EXPECT_EQ(Hex(Bytes(grid.begin(), grid.begin() + 8)), "E8030000E9030000");
   EXPECT_EQ(Hex(Bytes(grid.end() - 4, grid.end())), "6F060000");  // 1647
-  EXPECT_EQ(static_cast<std::uint16_t>(std::get<std::int16_t>(Table("Tarifs").rows.at(1).at(3))), 40000);
+  EXPECT_EQ(static_cast<std::uint16_t>(std::get<std::int16_t>(FixtureTable("Tarifs").rows.at(1).at(3))), 40000);
 }
 
 TEST(JetSourceTest, GrpGridsAreReadWholeFromTheirLongValuePages) {
-  EXPECT_EQ(Table("Grp").rows, (Rows{{1, 1, 1, Day(2001, 9, 1), GrpGrid(500)},
+  EXPECT_EQ(FixtureTable("Grp").rows, (Rows{{1, 1, 1, Day(2001, 9, 1), GrpGrid(500)},
                                      {2, 6, 3, Day(2035, 3, 15), GrpGrid(40000)}}));
-  const Bytes& high = std::get<Bytes>(Table("Grp").rows.at(1).at(4));
+  const Bytes& high = std::get<Bytes>(FixtureTable("Grp").rows.at(1).at(4));
   EXPECT_EQ(Hex(Bytes(high.begin(), high.begin() + 4)), "409C419C");
 }
 
 // The lists are stored in the row itself; their Windows-1252 names stay bytes.
 TEST(JetSourceTest, InlineListsAreKeptByteForByte) {
-  EXPECT_EQ(Table("Formats").rows,
+  EXPECT_EQ(FixtureTable("Formats").rows,
             (Rows{{1, Day(2001, 9, 1), HexBytes("02 00 00 00 41 00 00 00 C8 42 42 32 30 00 00 00 97 42")},
                   {2, Day(2035, 3, 15), FormatList({{"30s", 100.0f}, {"\xC9t\xE9", 87.5f}, {"Sp\xE9" "cial 45", 133.25f}})}}));
-  EXPECT_EQ(std::get<Bytes>(Table("Formats").rows.at(1).at(2)).size(), 35u);
-  EXPECT_EQ(Table("RemiseSpot").rows,
+  EXPECT_EQ(std::get<Bytes>(FixtureTable("Formats").rows.at(1).at(2)).size(), 35u);
+  EXPECT_EQ(FixtureTable("RemiseSpot").rows,
             (Rows{{Day(2001, 9, 1), HexBytes("02 00 00 00 0A 00 00 00 00 00 A0 40 32 00 00 00 00 00 48 41")},
                   {Day(2035, 3, 15), TierList({{5, 2.5f}, {20, 7.75f}, {100, 15.0f}})}}));
-  EXPECT_EQ(Table("RemiseFinanciere").rows,
+  EXPECT_EQ(FixtureTable("RemiseFinanciere").rows,
             (Rows{{Day(2001, 9, 1), TierList({{10000, 2.0f}, {50000, 4.5f}, {100000, 6.25f}})}}));
 }
 
 TEST(JetSourceTest, ContactsKeepTheirTexts) {
-  EXPECT_EQ(Table("StationVilleInfo").rows,
+  EXPECT_EQ(FixtureTable("StationVilleInfo").rows,
             (Rows{{1, 1, std::string("contact@radio-alpha.example"), std::string("02 32 00 00 01")},
                   {3, 5, std::string("pub@ondes-sud.example"), std::string("04 66 00 00 02")}}));
 }

@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Case {
+struct TextCase {
   const char* stored;  // hex
   const char* text;    // UTF-8, or nullptr when refused
   const char* problem;
 };
 
 TEST(JetTextTest, ATextComesOverExactlyOrNotAtAll) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"", "", ""},
       {"42 00 65 00 73 00 61 00 6E 00 E7 00 6F 00 6E 00", "Besançon", ""},
       {"52 01 75 00 AC 20", "Œu€", ""},
@@ -32,7 +32,7 @@ TEST(JetTextTest, ATextComesOverExactlyOrNotAtAll) {
       {"41 00 42", nullptr, "un octet isolé termine le texte"},
       {"FF FE 41 00 42", nullptr, "un octet isolé termine le texte"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     const migrate::Bytes stored = HexBytes(c.stored);
     std::string problem;
     const std::optional<std::string> text = migrate::JetTextToUtf8(stored.data(), stored.size(), problem);

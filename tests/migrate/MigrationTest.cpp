@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "tests/migrate/LegacyFixture.h"
+#include "tests/migrate/MigrateTool.h"
 #include "tests/support/TestDatabase.h"
 #include "tools/migrate/JetSource.h"
 #include "tools/migrate/Migration.h"
@@ -22,8 +22,6 @@
 using namespace migrate;
 
 namespace {
-
-QStringList FilesIn(const std::string& folder) { return QDir(QString::fromStdString(folder)).entryList(QDir::Files); }
 
 // Values at the edges of what each column holds come back from the file unchanged.
 TEST(SqliteDestinationTest, EdgeValuesComeBackUnchanged) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Format.h"
+#include "tests/model/PackedBytes.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -22,12 +23,6 @@ std::vector<std::string> Names(const CFormatList& list) {
 std::vector<COleDateTime> Starts(const CFormatListStore& store) {
   std::vector<COleDateTime> out;
   for (int i = 0; i < store.GetSize(); ++i) out.push_back(store[i].DateDebut);
-  return out;
-}
-
-CByteArray Bytes(std::initializer_list<int> values) {
-  CByteArray out;
-  for (int v : values) out.push_back(static_cast<unsigned char>(v));
   return out;
 }
 

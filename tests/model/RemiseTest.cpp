@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Remise.h"
+#include "tests/model/PackedBytes.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -17,12 +18,6 @@ CRemise Schedule(const COleDateTime& debut, std::vector<CPalier> paliers = {}) {
 std::vector<int> Paliers(const std::vector<CPalier>& paliers) {
   std::vector<int> out;
   for (const CPalier& p : paliers) out.push_back(p.Palier);
-  return out;
-}
-
-CByteArray Bytes(std::initializer_list<int> values) {
-  CByteArray out;
-  for (int v : values) out.push_back(static_cast<unsigned char>(v));
   return out;
 }
 

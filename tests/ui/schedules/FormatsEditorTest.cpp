@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kAlize = 1, kHorizon = 2;  // the stations, in their drop-down's order
 
-const std::string kBrowseFirstOfTwo = "liste:ASM nav:-->> date cle coef ligne:ams OK annuler";
-const std::string kBrowseLastOfTwo = "liste:ASM nav:<<-- date cle coef ligne:ams OK annuler";
-const std::string kBrowseEmpty = "liste:Asm nav:---- date cle coef ligne:ams OK annuler";
-const std::string kAddEmpty = "liste:asm nav:---- DATE CLE COEF ligne:Ams OK ANNULER";
-const std::string kAdd = "liste:asm nav:---- DATE CLE COEF ligne:AMS OK ANNULER";
-const std::string kModify = "liste:aSm nav:---- date CLE COEF ligne:AMS OK ANNULER";
-
 void StoreList(int station, const COleDateTime& debut, std::vector<CFormat> formats) {
   CFormatList list;
   list.NrStation = station;

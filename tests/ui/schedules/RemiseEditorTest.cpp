@@ -15,8 +15,6 @@ namespace {
 
 using Table = CRemiseList::Table;
 
-const std::string kAdd = "liste:asm nav:---- DATE CLE COEF ligne:AMS OK ANNULER";
-
 void StoreSchedule(Table table, const COleDateTime& debut, std::vector<CPalier> paliers) {
   CRemise remise;
   remise.DateDebut = debut;

@@ -43,6 +43,14 @@ inline constexpr int kOk = IDOK, kAnnuler = IDCANCEL, kStation = Ids::IDC_STATIO
 // "liste:ASM nav:-->> date cle coef ligne:ams OK annuler".
 std::string Enabling(const CDialog& dlg);
 
+// The editor's states, the same in both editors.
+inline const std::string kBrowseFirstOfTwo = "liste:ASM nav:-->> date cle coef ligne:ams OK annuler";
+inline const std::string kBrowseLastOfTwo = "liste:ASM nav:<<-- date cle coef ligne:ams OK annuler";
+inline const std::string kBrowseEmpty = "liste:Asm nav:---- date cle coef ligne:ams OK annuler";
+inline const std::string kAddEmpty = "liste:asm nav:---- DATE CLE COEF ligne:Ams OK ANNULER";
+inline const std::string kAdd = "liste:asm nav:---- DATE CLE COEF ligne:AMS OK ANNULER";
+inline const std::string kModify = "liste:aSm nav:---- date CLE COEF ligne:AMS OK ANNULER";
+
 class Driver {
  public:
   // Builds and shows the editor, with the keyboard, without running it modally.

@@ -14,10 +14,6 @@ namespace {
 
 using Ids = res::DlgTarifs;
 
-constexpr int kStation1 = 1, kStation2 = 2;
-// Cities are sorted by name: "Marseille" (number 2) is shown first.
-constexpr int kParis = 1, kMarseille = 2;
-
 std::set<int> IdSet(std::initializer_list<int> ids, std::initializer_list<std::pair<int, int>> ranges = {}) {
   std::set<int> out(ids);
   for (auto [first, last] : ranges)

@@ -20,9 +20,6 @@ namespace {
 
 using Ids = res::DlgTarifs;
 
-constexpr int kStation1 = 1;
-constexpr int kMarseille = 2;  // shown first: the cities are sorted by name
-
 class GridOutput : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -22,9 +22,6 @@ namespace {
 
 using Ids = res::DlgTarifs;
 
-constexpr int kStation1 = 1;
-constexpr int kMarseille = 2;  // shown first: the cities are sorted by name
-
 class TarifsAtTheKeyboard : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,9 +15,6 @@ namespace {
 
 using Ids = res::DlgTarifs;
 
-constexpr int kStation1 = 1;
-constexpr int kMarseille = 2;  // shown first: the cities are sorted by name
-
 QString Subtitle(const CWeekOverviewDlg& overview) {
   for (const QLabel* label : overview.findChildren<QLabel*>())
     if (label->text().contains(QStringLiteral("Début"))) return label->text();

@@ -8,6 +8,11 @@
 #include "tests/ui/periods/PeriodEditorDriver.h"
 #include "ui/DlgTarifs.h"
 
+// The stations and cities the tariff scenarios store. Cities are sorted by
+// name: "Marseille" (number 2) is shown first.
+inline constexpr int kStation1 = 1, kStation2 = 2;
+inline constexpr int kParis = 1, kMarseille = 2;
+
 // A period whose slot s of day d costs Price(d, s), so every value on screen
 // tells which day and slot it came from.
 CTarif MakeTarif(std::int32_t nrStation, std::int32_t nrVille, COleDateTime start, std::int32_t fee);

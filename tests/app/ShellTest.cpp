@@ -52,6 +52,19 @@ void ClickOkOfNextModal(QString* caption, QStringList* texts) {
   });
 }
 
+// Opens the About box from the main window's menu and closes it with OK:
+// its caption and texts.
+struct ShownBox {
+  QString caption;
+  QStringList texts;
+};
+ShownBox OpenAboutBox(CAdminDlg& dlg) {
+  ShownBox box;
+  ClickOkOfNextModal(&box.caption, &box.texts);
+  FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
+  return box;
+}
+
 }  // namespace
 
 TEST(MainWindow, MenuHasEveryItemInOrderWithItsIdTextAndState) {
@@ -123,13 +136,10 @@ TEST(MainWindow, AboutBoxNamesTheDatabaseAndClosesWithOk) {
     CAdminDlg dlg(app.Commands());
     dlg.Create();
     dlg.show();
-    QString caption;
-    QStringList texts;
-    ClickOkOfNextModal(&caption, &texts);
-    FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
-    EXPECT_EQ(caption, "A propos de kestrane");
+    const ShownBox box = OpenAboutBox(dlg);
+    EXPECT_EQ(box.caption, "A propos de kestrane");
     // None of them can be read here: the box says it cannot tell whether it keeps a journal.
-    EXPECT_EQ(texts, (QStringList{"kestrane version 1.0a", c.shown,
+    EXPECT_EQ(box.texts, (QStringList{"kestrane version 1.0a", c.shown,
                                   "Journal des modifications : inconnu, la base n'a pas pu être lue"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(dlg.isVisible());
@@ -150,11 +160,7 @@ TEST(MainWindow, AboutBoxAndHistoryItemSayWhetherTheDatabaseKeepsAJournal) {
     CAdminDlg dlg(app.Commands());
     dlg.Create();
     dlg.show();
-    QString caption;
-    QStringList texts;
-    ClickOkOfNextModal(&caption, &texts);
-    FindMenuCommand(dlg.MenuBar(), IDM_ABOUTBOX)->trigger();
-    EXPECT_EQ(texts.value(2), kept ? "Journal des modifications : oui"
+    EXPECT_EQ(OpenAboutBox(dlg).texts.value(2), kept ? "Journal des modifications : oui"
                                    : "Pas de journal des modifications : kestrane-createdb --journal en ajoute un");
 
     QString history;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "model/Cible.h"
+#include "model/Connection.h"
 #include "model/Format.h"
 #include "model/Grp.h"
 #include "model/InfoStationVille.h"
@@ -23,6 +24,35 @@ CString JournalKeyOf(const CGrp& grp) { return CGrpRows::JournalKey(grp); }
 CString JournalKeyOf(const CFormatList& list) { return CFormatRows::JournalKey(list); }
 CString JournalKeyOf(const CRemise& remise) { return CRemiseRows<CTblPrimes>::JournalKey(remise); }
 CString JournalKeyOf(const CInfoStationVille& contact) { return CInfoStationVilleRows::JournalKey(contact); }
+
+namespace {
+
+// TRows's name of record, the rows it refers to read on a connection of its own.
+template <class TRows, class TRecord>
+CString NameNow(const TRecord& record) {
+  try {
+    CDaoDatabase db;
+    OpenDatabase(db, Access::Read);
+    CJournal journal(db);
+    CString name = TRows::JournalName(record, journal);
+    db.Close();
+    return name;
+  } catch (const CDaoException&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+// A reference row is named by its own name: nothing to read.
+CString JournalNameOf(const CVille& ville) { return ville.Libelle; }
+CString JournalNameOf(const CStation& station) { return station.Libelle; }
+CString JournalNameOf(const CCible& cible) { return cible.Libelle; }
+CString JournalNameOf(const CTarif& tarif) { return NameNow<CTarifRows>(tarif); }
+CString JournalNameOf(const CGrp& grp) { return NameNow<CGrpRows>(grp); }
+CString JournalNameOf(const CFormatList& list) { return NameNow<CFormatRows>(list); }
+CString JournalNameOf(const CRemise& remise) { return NameNow<CRemiseRows<CTblPrimes>>(remise); }
+CString JournalNameOf(const CInfoStationVille& contact) { return NameNow<CInfoStationVilleRows>(contact); }
 
 namespace {
 

@@ -33,6 +33,20 @@ CString JournalKeyOf(const CFormatList& list);
 CString JournalKeyOf(const CRemise& remise);  // either discount table
 CString JournalKeyOf(const CInfoStationVille& contact);
 
+// The row as users name it now (CJournalLine::Libelle for a line written
+// now): a line names the row as it was when it was written, and a station or
+// city renamed since then, or the row itself, goes by its new name. The
+// names a key refers to are read from the database; empty when it cannot be
+// read, without a message (the caller names the row otherwise).
+CString JournalNameOf(const CVille& ville);
+CString JournalNameOf(const CStation& station);
+CString JournalNameOf(const CCible& cible);
+CString JournalNameOf(const CTarif& tarif);
+CString JournalNameOf(const CGrp& grp);
+CString JournalNameOf(const CFormatList& list);
+CString JournalNameOf(const CRemise& remise);
+CString JournalNameOf(const CInfoStationVille& contact);
+
 // One field of a kept row.
 struct CKeptField {
   QString label;  // "Nom", "Prix"…

@@ -188,8 +188,12 @@ bool CDlgHistorique::OnInitDialog() {
 
   ApplyFilters(/*always=*/true);
   if (!m_row.key.IsEmpty()) {
-    const QString name = m_model->rowCount() > 0 ? Quoted(m_model->Entry(0).line.Libelle)
-                                                  : QStringLiteral("la ligne de l'éditeur");
+    // Its lines name the row as it was: a row renamed since goes by its new name here.
+    const CString now = m_row.nameNow ? m_row.nameNow() : CString();
+    m_row.nameNow = nullptr;  // it may read the editor, which goes on without this window
+    const QString name = !now.IsEmpty()              ? Quoted(now)
+                         : m_model->rowCount() > 0 ? Quoted(m_model->Entry(0).line.Libelle)
+                                                   : QStringLiteral("la ligne de l'éditeur");
     m_rowOnly->setText(QStringLiteral("S&eulement ") + name);
   }
   return true;

@@ -26,6 +26,7 @@
 // opens no window: a message says so and names the command that adds one.
 
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,9 @@ class CJournalModel;
 struct CHistoryRow {
   CString table;  // "Stations"…; empty: every table
   CString key;    // the row's key in the journal (JournalKeyOf), with table; empty: every row
+  // The row as users name it now (JournalNameOf), asked once as the window
+  // opens, for "Seulement …"; none, or an empty name: as its newest line does.
+  std::function<CString()> nameNow;
 };
 
 class CDlgHistorique : public CDialog {

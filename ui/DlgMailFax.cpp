@@ -183,7 +183,7 @@ CHistoryRow CDlgMailFax::ContactRow() const {
   CInfoStationVille pair;
   pair.NrStation = m_curStation;
   pair.NrVille = m_curVille;
-  return {"StationVilleInfo", JournalKeyOf(pair)};
+  return {"StationVilleInfo", JournalKeyOf(pair), [pair] { return JournalNameOf(pair); }};
 }
 
 // The new contact starts from what the fields hold; nothing is written

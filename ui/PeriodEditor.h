@@ -96,6 +96,7 @@ class CPeriodEditor : public CPeriodEditorBase {
   int PeriodCount() const override { return m_periods.GetSize(); }
   std::string PeriodsTable() const override { return TableOf<typename TList::TBinding>(); }
   CString CurrentJournalKey() const override { return JournalKeyOf(m_periods[m_current]); }
+  CString CurrentJournalName() const override { return JournalNameOf(m_periods[m_current]); }
 
   // CWeekGridHost. Only the current day comes from the screen; the other six
   // days keep what the edited period holds.

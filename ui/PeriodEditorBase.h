@@ -104,8 +104,9 @@ class CPeriodEditorBase : public CDialog, protected CEditMode, private CWeekGrid
   // --- What the template gives, over its periods --------------------------
   virtual int PeriodCount() const = 0;
   virtual std::string PeriodsTable() const = 0;
-  // The journal's key of the current period.
+  // The current period: the journal's key of it, and its name there now.
   virtual CString CurrentJournalKey() const = 0;
+  virtual CString CurrentJournalName() const = 0;
   // The edited period while editing, else the current one; a key without
   // periods shows today and an empty day.
   virtual void Show() = 0;
@@ -188,7 +189,10 @@ class CPeriodEditorBase : public CDialog, protected CEditMode, private CWeekGrid
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
                              [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
   CHistoryEntry m_history{*this,
-                          [this] { return CHistoryRow{m_table, m_current >= 0 ? CurrentJournalKey() : CString()}; },
+                          [this] {
+                            if (m_current < 0) return CHistoryRow{m_table, {}, {}};
+                            return CHistoryRow{m_table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+                          },
                           [this] { return !IsEditing(); }};
 
   // Controls other than the grid's, the pager's and the choosers', bound once.

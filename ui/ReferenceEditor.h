@@ -91,6 +91,7 @@ class CReferenceEditor : public CReferenceEditorBase {
   QString LineOf(int index) const override { return ListLine(m_list[index].NrUnique, m_list[index].Libelle); }
   std::string ListTable() const override { return TableOf<typename TList::TBinding>(); }
   CString CurrentJournalKey() const override { return JournalKeyOf(m_current); }
+  CString CurrentJournalName() const override { return JournalNameOf(m_current); }
 
   // Refills the list from the store (reloaded from the database if asked) and
   // shows the entry at select (the first one when it is not there); an empty

@@ -48,8 +48,9 @@ class CReferenceEditorBase : public CDialog, protected CEditMode {
   // The list box's line of the entry at index ("%4d\t%s").
   virtual QString LineOf(int index) const = 0;
   virtual std::string ListTable() const = 0;
-  // The journal's key of the entry on display.
+  // The entry on display: the journal's key of it, and its name there now.
   virtual CString CurrentJournalKey() const = 0;
+  virtual CString CurrentJournalName() const = 0;
   // Refills the list from the store (reloaded from the database if asked)
   // and shows the entry at select.
   virtual void FillList(bool reload, int select) = 0;
@@ -92,6 +93,10 @@ class CReferenceEditorBase : public CDialog, protected CEditMode {
 
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); }, [this](const CDbChanges&) { return RefreshList(); }};
   CHistoryEntry m_history{
-      *this, [this] { return CHistoryRow{m_setup.table, m_selected >= 0 ? CurrentJournalKey() : CString()}; },
+      *this,
+      [this] {
+        if (m_selected < 0) return CHistoryRow{m_setup.table, {}, {}};
+        return CHistoryRow{m_setup.table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+      },
       [this] { return !IsEditing(); }};
 };

@@ -134,6 +134,7 @@ class CScheduleEditor : public CScheduleEditorBase {
 
   int ListCount() const override { return m_store.GetSize(); }
   CString CurrentJournalKey() const override { return JournalKeyOf(m_store.GetAt(m_currentList)); }
+  CString CurrentJournalName() const override { return JournalNameOf(m_store.GetAt(m_currentList)); }
 
   TEntries& EditedEntries() { return TSchedule::Entries(m_editedList); }
 

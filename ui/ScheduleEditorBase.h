@@ -72,8 +72,9 @@ class CScheduleEditorBase : public CDialog, protected CEditMode {
 
   // --- What the template gives, over its lists ----------------------------
   virtual int ListCount() const = 0;
-  // The journal's key of the list on display.
+  // The list on display: the journal's key of it, and its name there now.
   virtual CString CurrentJournalKey() const = 0;
+  virtual CString CurrentJournalName() const = 0;
   // The stored list at the current position, or a new empty one when there
   // is none, its entry at entry selected (the first when it is not there).
   virtual void ShowCurrentList(int entry) = 0;
@@ -125,7 +126,11 @@ class CScheduleEditorBase : public CDialog, protected CEditMode {
   CStayCurrent m_stayCurrent{*this, [this] { return !IsEditing(); },
                              [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
   CHistoryEntry m_history{
-      *this, [this] { return CHistoryRow{m_setup.table, m_currentList != -1 ? CurrentJournalKey() : CString()}; },
+      *this,
+      [this] {
+        if (m_currentList == -1) return CHistoryRow{m_setup.table, {}, {}};
+        return CHistoryRow{m_setup.table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+      },
       [this] { return !IsEditing(); }};
 
   QPushButton* m_ajouterListe = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -319,6 +320,7 @@ struct EditorCase {
   std::function<void(CDialog&)> openMenu;  // the editor's context menu, on the row wanted
   CHistoryRow row;                         // whose lines the window must show
   QStringList operations;
+  QString rowOnly;  // "Seulement …", naming the row as it is named now
 };
 void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
 
@@ -335,7 +337,9 @@ void Key(CDialog& dlg, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
   QTest::keyClick(target ? target : &dlg, static_cast<Qt::Key>(key), modifiers);
 }
 
-// Two rows of each table, the second changed then (for contacts) deleted.
+// Two rows of each table, the second changed then (for contacts) deleted;
+// then the first station renamed, which the other tables' lines still name
+// as it was.
 void FillJournal(const TestDatabase&) {
   CStationList stations;
   ASSERT_TRUE(AddStation(stations, "Radio Alizé") && AddStation(stations, "Onde Bleue"));
@@ -360,6 +364,8 @@ void FillJournal(const TestDatabase&) {
   contact.NrVille = 1;
   contact.Fax = "04 67 00 00 01";
   ASSERT_TRUE(contacts.Add(contact) && contacts.Load() && contacts.Delete(0));
+  for (int i = 0; i < stations.GetSize(); ++i)
+    if (stations[i].NrUnique == 1) ASSERT_TRUE(stations.Modify(Station("Radio Alizé Sud"), i));
 }
 
 const std::vector<EditorCase>& Editors() {
@@ -369,22 +375,22 @@ const std::vector<EditorCase>& Editors() {
          Key(dlg, Qt::Key_Down);  // the second station, on the list
          Key(dlg, Qt::Key_Menu);
        },
-       {"Stations", "2"}, {"modification", "ajout"}},
+       {"Stations", "2"}, {"modification", "ajout"}, "S&eulement « Onde Bleue FM »"},
       {"Tarifs", Shown<CDlgTarifs>,
        [](CDialog& dlg) {  // the first period, the grid's menu on its Monday
          FindControl(dlg, res::DlgTarifs::IDC_LUNDI)->setFocus();
          Key(dlg, Qt::Key_F10, Qt::ShiftModifier);
        },
-       {"Tarifs", "1/1/2025-09-01"}, {"modification", "ajout"}},
+       {"Tarifs", "1/1/2025-09-01"}, {"modification", "ajout"}, "S&eulement « Radio Alizé Sud / Agde / 01/09/2025 »"},
       {"Formats", Shown<CDlgFormats>,
        [](CDialog& dlg) {  // a right click on the list
          auto* list = FindControl<QListWidget>(dlg, res::DlgFormats::IDC_LISTE);
          QContextMenuEvent click(QContextMenuEvent::Mouse, list->rect().center(), list->mapToGlobal(list->rect().center()));
          QApplication::sendEvent(list->viewport(), &click);
        },
-       {"Formats", "1/2025-09-01"}, {"ajout"}},
+       {"Formats", "1/2025-09-01"}, {"ajout"}, "S&eulement « Radio Alizé Sud / 01/09/2025 »"},
       {"Contacts", Shown<CDlgMailFax>, [](CDialog& dlg) { Key(dlg, Qt::Key_Menu); },  // a pair whose contact is gone
-       {"StationVilleInfo", "1/1"}, {"suppression", "ajout"}},
+       {"StationVilleInfo", "1/1"}, {"suppression", "ajout"}, "S&eulement « Radio Alizé Sud / Agde »"},
   };
   return editors;
 }
@@ -417,6 +423,7 @@ TEST_P(FromAnEditor, TheContextMenuOpensTheLinesOfTheRowOnDisplay) {
   EXPECT_EQ(window->Model()->Filter().key, c.row.key);
   EXPECT_EQ(Column(*window, CJournalModel::kOperation), c.operations);
   for (int r = 0; r < window->Model()->rowCount(); ++r) EXPECT_EQ(window->Model()->Entry(r).line.Cle, c.row.key);
+  EXPECT_EQ(FindControl<QCheckBox>(*window, Ids::IDC_CETTE_LIGNE)->text(), c.rowOnly);
   // Unticked, the table's other rows show too.
   ASSERT_TRUE(TabTo(*window, Ids::IDC_CETTE_LIGNE));
   Press(*window, Qt::Key_Space);

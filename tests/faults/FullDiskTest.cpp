@@ -78,9 +78,10 @@ ToolRun OnAFullFileSystem(const TestDatabase& db) {
   return {"../grand.txt", tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
 }
 
-// Whether this user can make a mount namespace; root always can here.
+// Whether this user can make a mount namespace: not without user namespaces,
+// nor as root where mounting is not allowed (a container without the right
+// to mount, a chroot, whose root is no mount point).
 bool CanMountPrivately() {
-  if (geteuid() == 0) return true;
   QProcess probe;
   probe.start("unshare", NamespaceCommand() + QStringList{"true"});
   return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
@@ -102,7 +103,7 @@ class FullDiskTest : public ImportTest, public ::testing::WithParamInterface<Ful
 
 TEST_P(FullDiskTest, KeepsThePeriodsThatFit) {
   if (GetParam().run == OnAFullFileSystem && !CanMountPrivately())
-    GTEST_SKIP() << "this user cannot mount a file system in a namespace of its own (no user namespaces)";
+    GTEST_SKIP() << "this user cannot mount a file system in a namespace of its own";
   const QDate first(2001, 1, 1);
   AddStations(1);
   AddVilles(1);

@@ -12,15 +12,26 @@ constexpr std::uint32_t kWriterLockLow = static_cast<std::uint32_t>(kWriterLock 
 
 std::string Key() { return std::to_string(kWriterLock); }
 
+// "SELECT function(key)". Appended rather than added up: g++ 12's release
+// build warns falsely of a copy out of bounds for the literal + string form.
+std::string CallOnKey(const char* function) {
+  std::string statement = "SELECT ";
+  statement += function;
+  statement += '(';
+  statement += Key();
+  statement += ')';
+  return statement;
+}
+
 }  // namespace
 
 const std::string& TakeWritersLock() {
-  static const std::string statement = "SELECT pg_advisory_lock(" + Key() + ")";
+  static const std::string statement = CallOnKey("pg_advisory_lock");
   return statement;
 }
 
 const std::string& ReleaseWritersLock() {
-  static const std::string statement = "SELECT pg_advisory_unlock(" + Key() + ")";
+  static const std::string statement = CallOnKey("pg_advisory_unlock");
   return statement;
 }
 
@@ -34,6 +45,6 @@ const std::string& YieldWritersLockIfAwaited() {
 }
 
 const std::string& WritersLockForThisTransaction() {
-  static const std::string statement = "SELECT pg_advisory_xact_lock(" + Key() + ")";
+  static const std::string statement = CallOnKey("pg_advisory_xact_lock");
   return statement;
 }

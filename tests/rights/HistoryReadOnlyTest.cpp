@@ -31,7 +31,7 @@ class HistoryOfADeletion : public ::testing::Test {
   }
   // The window on the stations' lines, the deletion selected, with the keyboard.
   std::unique_ptr<CDlgHistorique> Open() {
-    auto dlg = std::make_unique<CDlgHistorique>(CHistoryRow{"Stations", ""});
+    auto dlg = std::make_unique<CDlgHistorique>(CHistoryRow{"Stations", "", {}});
     dlg->Create();
     dlg->show();
     dlg->activateWindow();

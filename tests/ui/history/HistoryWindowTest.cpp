@@ -221,7 +221,7 @@ TEST(HistoryWindow, PutsADeletedStationBackWithItsNumberAndItsPeriods) {
   ASSERT_TRUE(stations.Load() && stations.Delete(1));
   ASSERT_EQ(db.Joined("SELECT Libelle FROM Stations"), "Radio Alizé");
 
-  const std::unique_ptr<CDlgHistorique> dlg = Open({"Stations", ""});
+  const std::unique_ptr<CDlgHistorique> dlg = Open({"Stations", "", {}});
   ASSERT_EQ(Column(*dlg, CJournalModel::kOperation), (QStringList{"suppression", "ajout", "ajout"}));
   const std::int32_t deletion = dlg->Model()->Entry(0).line.NrUnique;
   EXPECT_TRUE(Detail(*dlg).contains(QStringLiteral("Nom : « Onde Bleue » (clé 2)"))) << Detail(*dlg).toStdString();
@@ -282,7 +282,7 @@ TEST(HistoryWindow, UndoesAPeriodsModificationShowingTheWeekItHad) {
   changed.Grille[4][0] = 100;
   ASSERT_TRUE(periods.Modify(changed, 0));
 
-  const std::unique_ptr<CDlgHistorique> dlg = Open({"Tarifs", "1/1/2025-09-01"});
+  const std::unique_ptr<CDlgHistorique> dlg = Open({"Tarifs", "1/1/2025-09-01", {}});
   ASSERT_EQ(Column(*dlg, CJournalModel::kOperation), (QStringList{"modification", "ajout"}));
   const QString detail = Detail(*dlg);
   for (const char* shown : {"Détail : Prix : 2 valeurs changées", "    Début : 01/09/2025",
@@ -364,8 +364,11 @@ void FillJournal(const TestDatabase&) {
   contact.NrVille = 1;
   contact.Fax = "04 67 00 00 01";
   ASSERT_TRUE(contacts.Add(contact) && contacts.Load() && contacts.Delete(0));
-  for (int i = 0; i < stations.GetSize(); ++i)
-    if (stations[i].NrUnique == 1) ASSERT_TRUE(stations.Modify(Station("Radio Alizé Sud"), i));
+  for (int i = 0; i < stations.GetSize(); ++i) {
+    if (stations[i].NrUnique == 1) {
+      ASSERT_TRUE(stations.Modify(Station("Radio Alizé Sud"), i));
+    }
+  }
 }
 
 const std::vector<EditorCase>& Editors() {
@@ -375,22 +378,22 @@ const std::vector<EditorCase>& Editors() {
          Key(dlg, Qt::Key_Down);  // the second station, on the list
          Key(dlg, Qt::Key_Menu);
        },
-       {"Stations", "2"}, {"modification", "ajout"}, "S&eulement « Onde Bleue FM »"},
+       {"Stations", "2", {}}, {"modification", "ajout"}, "S&eulement « Onde Bleue FM »"},
       {"Tarifs", Shown<CDlgTarifs>,
        [](CDialog& dlg) {  // the first period, the grid's menu on its Monday
          FindControl(dlg, res::DlgTarifs::IDC_LUNDI)->setFocus();
          Key(dlg, Qt::Key_F10, Qt::ShiftModifier);
        },
-       {"Tarifs", "1/1/2025-09-01"}, {"modification", "ajout"}, "S&eulement « Radio Alizé Sud / Agde / 01/09/2025 »"},
+       {"Tarifs", "1/1/2025-09-01", {}}, {"modification", "ajout"}, "S&eulement « Radio Alizé Sud / Agde / 01/09/2025 »"},
       {"Formats", Shown<CDlgFormats>,
        [](CDialog& dlg) {  // a right click on the list
          auto* list = FindControl<QListWidget>(dlg, res::DlgFormats::IDC_LISTE);
          QContextMenuEvent click(QContextMenuEvent::Mouse, list->rect().center(), list->mapToGlobal(list->rect().center()));
          QApplication::sendEvent(list->viewport(), &click);
        },
-       {"Formats", "1/2025-09-01"}, {"ajout"}, "S&eulement « Radio Alizé Sud / 01/09/2025 »"},
+       {"Formats", "1/2025-09-01", {}}, {"ajout"}, "S&eulement « Radio Alizé Sud / 01/09/2025 »"},
       {"Contacts", Shown<CDlgMailFax>, [](CDialog& dlg) { Key(dlg, Qt::Key_Menu); },  // a pair whose contact is gone
-       {"StationVilleInfo", "1/1"}, {"suppression", "ajout"}, "S&eulement « Radio Alizé Sud / Agde »"},
+       {"StationVilleInfo", "1/1", {}}, {"suppression", "ajout"}, "S&eulement « Radio Alizé Sud / Agde »"},
   };
   return editors;
 }
@@ -491,7 +494,7 @@ TEST(HistoryWindow, LinesOtherOperatorsWriteComeOnTop) {
   MessageRecorder messages;
   CStationList stations;
   ASSERT_TRUE(AddStation(stations, "Radio Alizé") && AddStation(stations, "Onde Bleue"));
-  const std::unique_ptr<CDlgHistorique> dlg = Open({"Stations", ""});
+  const std::unique_ptr<CDlgHistorique> dlg = Open({"Stations", "", {}});
   Press(*dlg, Qt::Key_Down);  // the older line
   const std::int32_t selected = dlg->Model()->Entry(SelectedRow(*dlg)).line.NrUnique;
 

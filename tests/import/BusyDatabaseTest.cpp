@@ -1,6 +1,6 @@
 // Another program holds the database while an import writes: the import
 // shows the engine's error ("%s,%s"), the file counts as failed, what was
-// committed before stays, and the program goes on (it used to crash here).
+// committed before stays, and the program goes on, never crashes.
 // Both the functions behind the "Import" menu commands and kestrane-import;
 // on a file held by another program's transaction, and on a server where
 // another Kestrane writer holds the database.

@@ -112,7 +112,7 @@ TEST_F(TextLinesTest, ALineLongerThanTheLimitStopsTheReading) {
   }
 }
 
-// A device that never ends a line (the reader used to fill memory with it).
+// A device that never ends a line: the reader stops at the limit instead of filling memory.
 TEST_F(TextLinesTest, AnEndlessLineStopsAtTheLimit) {
   CLineReader in;
   ASSERT_TRUE(in.Open(CFilePath::FromNative("/dev/zero")));

@@ -69,7 +69,7 @@ TEST_F(ImportDialogTest, ImportTarifConvertsAndLoadsWithTheProgressBarEndingAt10
 
 // Another program reading the database in a transaction: the conversion
 // reads, the loading cannot write. The engine's error is shown and the
-// dialog stays usable (the program used to crash here).
+// dialog stays usable.
 TEST_F(ImportDialogTest, ADatabaseHeldByAnotherProgramShowsTheEngineError) {
   const CFilePath csv = Write("grille.csv", kGrid);
   CDlgImportTarifGlobal dlg;

@@ -35,7 +35,7 @@ void CreateDatabase(const CDatabaseName& name);
 void AddJournal(const CDatabaseName& name);
 // The same for a file path.
 void CreateDatabaseFile(const std::string& path);
-// The statements that create the nine tables in a server database, for a
+// The statements that create the nine tables and the journal in a server database, for a
 // tool that runs them inside its own transaction (platform/DbConnection.h).
 std::string ServerSchemaScript();
 // Makes the server's group roles if missing (kestrane_lecture may read the

@@ -46,9 +46,9 @@ bool CGrpFileReader::ReadHeader(CGrpRead& read) {
     *number = *value;
     ++read.numbers;
   }
-  m_header.NrStation = header.NrStation;
-  m_header.NrVille = header.NrVille;
-  m_header.NrCible = header.NrCible;
+  m_nrStation = header.NrStation;
+  m_nrVille = header.NrVille;
+  m_nrCible = header.NrCible;
   read.message = CString();
   m_period = 0;
   return true;
@@ -61,9 +61,9 @@ bool CGrpFileReader::ReadPeriod(CGrpRead& read) {
   std::string badCell;
   const PeriodRead result = ReadPeriodWeek(*m_in, grp.DateDebut, grp.Grille, badCell);
   if (result != PeriodRead::Ok) return EndFile(read, GrpStep::Failed, PeriodReadMessage(result, *m_in, badCell));
-  grp.NrStation = m_header.NrStation;
-  grp.NrVille = m_header.NrVille;
-  grp.NrCible = m_header.NrCible;
+  grp.NrStation = m_nrStation;
+  grp.NrVille = m_nrVille;
+  grp.NrCible = m_nrCible;
   read.step = GrpStep::Period;
   ++m_period;
   return true;

@@ -57,7 +57,10 @@ class CGrpFileReader {
   std::vector<CFilePath> m_paths;
   size_t m_file = 0;  // the file being read
   std::unique_ptr<CLineReader> m_in;  // open while the file's periods are read
-  CGrp m_header;      // station, city and target of the file being read
+  // Station, city and target of the file being read.
+  std::int32_t m_nrStation = 0;
+  std::int32_t m_nrVille = 0;
+  std::int32_t m_nrCible = 0;
   std::int32_t m_periods = 0;
   std::int32_t m_period = 0;  // the next period to read
 };

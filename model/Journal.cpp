@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "db/Schema.h"
+
 void CJournalLine::FromRecordset(const CTblJournal& rs) {
   NrUnique = rs.m_NrUnique;
   Quand = rs.m_Quand;
@@ -52,7 +54,7 @@ CString SystemLogin() {
 CString JournalDate(const COleDateTime& date) { return date.Format("%d/%m/%Y"); }
 CString JournalKeyDate(const COleDateTime& date) { return date.Format("%Y-%m-%d"); }
 
-CJournal::CJournal(CDaoDatabase& db) : m_db(db), m_kept(db.Connection().HoldsTable("Journal")) {}
+CJournal::CJournal(CDaoDatabase& db) : m_db(db), m_kept(db.Connection().HoldsTable(JournalTable().name)) {}
 
 CJournal::~CJournal() = default;
 

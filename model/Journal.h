@@ -11,7 +11,7 @@
 //
 // A line is written in the same transaction as its change: no change
 // without its line, no line without its change. A database made before the
-// journal existed has none and works exactly as before. On a server the
+// journal has none, and nothing is journaled in it. On a server the
 // login and the time are the server's own (a trigger sets them): nobody
 // writes a line in another's name, and the writers' group role may add
 // lines but never change or remove one.

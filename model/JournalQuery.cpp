@@ -4,11 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "db/Schema.h"
 #include "model/Connection.h"
 
 namespace {
 
-constexpr const char* kJournal = "Journal";
+const char* const kJournal = JournalTable().name;
 
 std::string Iso(const QDateTime& moment) {
   return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
@@ -61,9 +62,11 @@ QString JournalMissingText() {
 }
 
 const std::vector<const char*>& JournaledTables() {
-  static const std::vector<const char*> tables = {"Villes",  "Stations",   "Cibles",           "Tarifs",
-                                                  "Grp",     "Formats",    "RemiseSpot",       "RemiseFinanciere",
-                                                  "StationVilleInfo"};
+  static const std::vector<const char*> tables = [] {
+    std::vector<const char*> names;
+    for (const CDbTable& table : SchemaTables()) names.push_back(table.name);
+    return names;
+  }();
   return tables;
 }
 

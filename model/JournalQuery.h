@@ -7,8 +7,8 @@
 // Lines come without the row they kept (Avant), which may be large: a
 // line's row is read when it is wanted (ReadJournalLine). The table, the key
 // and the dates are chosen by the database (indexed); the text is looked for
-// here, without regard to case, in who, the key's name, the operation and
-// the detail — a rare text in a large journal costs one pass over it.
+// here, without regard to case, in who, the table, the key's name, the
+// operation and the detail — a rare text in a large journal costs one pass over it.
 
 #include <QDateTime>
 #include <QString>

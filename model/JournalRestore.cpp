@@ -6,6 +6,7 @@
 #include "model/Format.h"
 #include "model/Grp.h"
 #include "model/InfoStationVille.h"
+#include "model/ShownValue.h"
 #include "model/Remise.h"
 #include "model/Station.h"
 #include "model/Tarif.h"
@@ -90,12 +91,9 @@ CRestoreOutcome RestoreJournalLine(const CJournalLine& line) {
       return spot ? RestoreDated<CRemiseRows<CTblPrimes>, CRemiseList>(line, std::move(list), load)
                   : RestoreDated<CRemiseRows<CTblVolumes>, CRemiseList>(line, std::move(list), load);
     }
-    if (table == "StationVilleInfo") {
-      CInfoStationVilleList list;
-      return Restore<CInfoStationVilleRows, CInfoStationVilleList>(
-          line, list, [](CInfoStationVilleList& l, const CInfoStationVille&) { return l.Load(); },
-          [](CInfoStationVilleList& l, CInfoStationVille& r) { return l.Add(r); });
-    }
+    if (table == "StationVilleInfo")
+      return RestoreDated<CInfoStationVilleRows, CInfoStationVilleList>(
+          line, {}, [](CInfoStationVilleList& l, const CInfoStationVille&) { return l.Load(); });
   } catch (const CDaoException& e) {  // a row image that does not fit its table's binding
     ReportDaoError(e);
     return CRestoreOutcome::Failed;
@@ -104,7 +102,7 @@ CRestoreOutcome RestoreJournalLine(const CJournalLine& line) {
 }
 
 QString RestoreRefusal(CRestoreOutcome outcome, const CJournalLine& line) {
-  const QString row = QStringLiteral("« ") + line.Libelle.ToQString() + QStringLiteral(" »");
+  const QString row = ShownValue(line.Libelle);
   switch (outcome) {
     case CRestoreOutcome::ChangedMeanwhile:
       return row + QStringLiteral(" a changé pendant le rétablissement (un autre poste ou un import) : rien n'a été "

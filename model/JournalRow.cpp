@@ -1,7 +1,6 @@
 #include "model/JournalRow.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "model/Cible.h"
 #include "model/Connection.h"

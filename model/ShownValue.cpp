@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "model/Format.h"
+#include "model/Journal.h"
 #include "model/Remise.h"
 
 namespace {
@@ -20,7 +21,7 @@ QString ShownValue(const CString& value) {
   return QStringLiteral("« ") + value.ToQString() + QStringLiteral(" »");
 }
 
-QString ShownValue(const COleDateTime& value) { return value.Format("%d/%m/%Y").ToQString(); }
+QString ShownValue(const COleDateTime& value) { return JournalDate(value).ToQString(); }
 
 QString ShownValue(const std::vector<CFormat>& formats) {
   QStringList shown;

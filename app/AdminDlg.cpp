@@ -29,8 +29,8 @@ bool CAdminDlg::OnInitDialog() {
 // Menu 133 as the resource gives it. An item is enabled only when a command
 // is registered for its id (app/Commands.cpp) and the resource does not gray
 // it, so the menu never offers an item that would do nothing;
-// "&Mail/Fax Villes-Stations" is grayed by the resource itself, as in the
-// program's menu, and stays so although its command is registered.
+// "&Mail/Fax Villes-Stations" is grayed by the resource itself and stays so
+// although its command is registered.
 void CAdminDlg::BuildMenu() {
   m_menuBar = new QMenuBar(this);
   m_menuBar->setNativeMenuBar(false);

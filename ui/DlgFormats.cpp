@@ -32,7 +32,7 @@ bool CFormatSchedule::IsValidName(const CString& name) {
 
 // "le même date" (sic): the program's own words, which users know and search for.
 CDlgFormats::CDlgFormats(QWidget* parent)
-    : CScheduleEditor({Ids::IDD, "Une liste de Formats avec le même date existe déjà", "Cette liste de formats", "Formats"},
+    : CScheduleEditor({Ids::IDD, "Une liste de Formats avec le même date existe déjà", "Cette liste de formats"},
                       parent) {}
 
 void CDlgFormats::BindControls() {

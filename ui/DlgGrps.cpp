@@ -4,7 +4,7 @@
 
 using Ids = res::DlgGrps;
 
-CDlgGrps::CDlgGrps(QWidget* parent) : CPeriodEditor(Ids::IDD, "Grp", kGrpMax, parent) {}
+CDlgGrps::CDlgGrps(QWidget* parent) : CPeriodEditor(Ids::IDD, kGrpMax, parent) {}
 
 void CDlgGrps::BindControls() {
   BindPeriodControls<Ids>();

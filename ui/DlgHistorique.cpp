@@ -14,6 +14,7 @@
 #include "db/Schema.h"
 #include "model/JournalRestore.h"
 #include "model/Rights.h"
+#include "model/ShownValue.h"
 #include "platform/Message.h"
 #include "res/dialogs/DlgHistorique.h"
 #include "ui/JournalModel.h"
@@ -36,7 +37,6 @@ bool SameFilter(const CJournalFilter& a, const CJournalFilter& b) {
          a.after == b.after;
 }
 
-QString Quoted(const CString& name) { return QStringLiteral("« ") + name.ToQString() + QStringLiteral(" »"); }
 
 // "le 01/09/2025 à 10:30:00 par alice"
 QString WhenAndWho(const CJournalLine& line) {
@@ -57,7 +57,7 @@ QString DetailText(const CJournalLine& line, const std::vector<CKeptField>& kept
   when[0] = when[0].toUpper();
   text << when;
   text << QStringLiteral("Table : ") + line.NomTable.ToQString();
-  QString name = QStringLiteral("Nom : ") + Quoted(line.Libelle);
+  QString name = QStringLiteral("Nom : ") + ShownValue(line.Libelle);
   if (!line.Cle.IsEmpty()) name += QStringLiteral(" (clé %1)").arg(line.Cle.ToQString());
   text << name;
   if (!line.Detail.IsEmpty()) text << QStringLiteral("Détail : ") + line.Detail.ToQString();
@@ -76,7 +76,7 @@ QString DetailText(const CJournalLine& line, const std::vector<CKeptField>& kept
 
 // What « Rétablir » will do, asked before it does it.
 QString RestoreQuestion(const CJournalLine& line, std::int64_t later) {
-  const QString row = QStringLiteral("la ligne %1 (%2)").arg(Quoted(line.Libelle), line.NomTable.ToQString());
+  const QString row = QStringLiteral("la ligne %1 (%2)").arg(ShownValue(line.Libelle), line.NomTable.ToQString());
   QString question;
   if (line.Operation == kJournalSuppression) {
     question =
@@ -191,8 +191,8 @@ bool CDlgHistorique::OnInitDialog() {
     // Its lines name the row as it was: a row renamed since goes by its new name here.
     const CString now = m_row.nameNow ? m_row.nameNow() : CString();
     m_row.nameNow = nullptr;  // it may read the editor, which goes on without this window
-    const QString name = !now.IsEmpty()              ? Quoted(now)
-                         : m_model->rowCount() > 0 ? Quoted(m_model->Entry(0).line.Libelle)
+    const QString name = !now.IsEmpty()              ? ShownValue(now)
+                         : m_model->rowCount() > 0 ? ShownValue(m_model->Entry(0).line.Libelle)
                                                    : QStringLiteral("la ligne de l'éditeur");
     m_rowOnly->setText(QStringLiteral("S&eulement ") + name);
   }
@@ -301,7 +301,7 @@ void CDlgHistorique::OnSemaine() {
   for (const CKeptField& field : m_kept) {
     if (!field.week) continue;
     const QString subtitle = QStringLiteral("%1 — %2 avant le changement du %3")
-                                 .arg(Quoted(m_line->Libelle), field.label, LocalTimeText(m_line->Quand));
+                                 .arg(ShownValue(m_line->Libelle), field.label, LocalTimeText(m_line->Quand));
     auto* table = new CWeekTableDlg(*field.week, UINT32_MAX, /*editable=*/false, subtitle, this);
     table->setAttribute(Qt::WA_DeleteOnClose);
     table->open();

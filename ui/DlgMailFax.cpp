@@ -47,7 +47,7 @@ bool CDlgMailFax::OnInitDialog() {
   OnClicked(m_modifier, &CDlgMailFax::OnModifier);
   OnClicked(m_supprimer, &CDlgMailFax::OnSupprimer);
   AddEditShortcuts(m_modifier, m_ok, [this] { return IsEditing(); });
-  if (!MayWrite("StationVilleInfo")) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
+  if (!MayWrite(TableOf<CTblMailFax>().c_str())) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
 
   m_curStation = m_stationList[0].NrUnique;
   m_curVille = m_villeList[0].NrUnique;
@@ -183,7 +183,7 @@ CHistoryRow CDlgMailFax::ContactRow() const {
   CInfoStationVille pair;
   pair.NrStation = m_curStation;
   pair.NrVille = m_curVille;
-  return {"StationVilleInfo", JournalKeyOf(pair), [pair] { return JournalNameOf(pair); }};
+  return {CString(TableOf<CTblMailFax>().c_str()), JournalKeyOf(pair), [pair] { return JournalNameOf(pair); }};
 }
 
 // The new contact starts from what the fields hold; nothing is written

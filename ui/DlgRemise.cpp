@@ -30,9 +30,7 @@ QString CRemiseSchedule::Line(const CPalier& palier) {
 }
 
 CDlgRemise::CDlgRemise(int templateId, CRemiseList::Table table, const char* sameDateMessage, QWidget* parent)
-    : CScheduleEditor({templateId, sameDateMessage, "Cette remise",
-                       table == CRemiseList::Table::RemiseSpot ? "RemiseSpot" : "RemiseFinanciere"},
-                      parent, table) {}
+    : CScheduleEditor({templateId, sameDateMessage, "Cette remise"}, parent, table) {}
 
 std::string CDlgRemise::StoreTable() const {
   return m_store.GetTable() == CRemiseList::Table::RemiseSpot ? TableOf<CTblPrimes>() : TableOf<CTblVolumes>();

@@ -1,4 +1,4 @@
 #include "ui/DlgStations.h"
 
 CDlgStations::CDlgStations(QWidget* parent)
-    : CReferenceEditor({18, "Nouvelle Station", "Cette station", "La station", "Stations"}, parent) {}
+    : CReferenceEditor({18, "Nouvelle Station", "Cette station", "La station"}, parent) {}

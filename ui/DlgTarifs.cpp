@@ -4,7 +4,7 @@
 
 using Ids = res::DlgTarifs;
 
-CDlgTarifs::CDlgTarifs(QWidget* parent) : CPeriodEditor(Ids::IDD, "Tarifs", kPrixMax, parent) {}
+CDlgTarifs::CDlgTarifs(QWidget* parent) : CPeriodEditor(Ids::IDD, kPrixMax, parent) {}
 
 void CDlgTarifs::BindControls() {
   BindPeriodControls<Ids>();

@@ -5,7 +5,7 @@
 // Names hold 18 characters; a few real communes are longer ("Boulogne-Billancourt"):
 // they are shown whole, and the editor refuses to store them until shortened.
 CDlgVilles::CDlgVilles(QWidget* parent)
-    : CReferenceEditor({18, "Nouvelle Ville", "Cette ville", "La ville", "Villes"}, parent) {}
+    : CReferenceEditor({18, "Nouvelle Ville", "Cette ville", "La ville"}, parent) {}
 
 void CDlgVilles::BindControls() {
   CReferenceEditor::BindControls();

@@ -7,15 +7,11 @@
 
 #include "platform/ui/CDialog.h"
 
-namespace {
-
 bool IsMenuKey(const QKeyEvent& key) {
   const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
   return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
          (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
-
-}  // namespace
 
 CHistoryEntry::CHistoryEntry(CDialog& editor, std::function<CHistoryRow()> rowAtHand, std::function<bool()> browsing)
     : m_editor(editor),

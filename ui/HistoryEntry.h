@@ -14,6 +14,10 @@
 
 class CDialog;
 class QAction;
+class QKeyEvent;
+
+// The keys that open a context menu from the keyboard: the menu key, Shift+F10.
+bool IsMenuKey(const QKeyEvent& key);
 
 // The command of « Historique… », in the main window's "?" menu and in the
 // editors' menus, where its action is named by it.

@@ -71,7 +71,7 @@ QVariant CJournalModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 bool CJournalModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !m_atEnd && !m_fetching;
+  return !parent.isValid() && !m_atEnd;
 }
 
 // The view asks from its paint and scroll handlers: a failure's message is
@@ -83,12 +83,10 @@ void CJournalModel::fetchMore(const QModelIndex& parent) {
   std::vector<CJournalEntry> page;
   QString failure;
   bool ok = false;
-  m_fetching = true;
   {
     const ScopedMessageSink keep([&failure](const QString& text) { failure = text; });
     ok = ReadJournal(m_filter, last, kPage, page);
   }
-  m_fetching = false;
   if (!ok) {
     m_atEnd = true;
     QTimer::singleShot(0, this, [failure] { ShowMessage(failure); });

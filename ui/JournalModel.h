@@ -50,5 +50,4 @@ class CJournalModel : public QAbstractTableModel {
   std::vector<CJournalEntry> m_entries;
   bool m_atEnd = true;
   bool m_failed = false;    // the last Show could not read its page
-  bool m_fetching = false;  // a page is being read: the view asks again meanwhile
 };

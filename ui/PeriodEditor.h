@@ -70,8 +70,8 @@ class CPeriodEditor : public CPeriodEditorBase {
   using TRecord = typename TList::TRecord;
 
  protected:
-  CPeriodEditor(int templateId, const char* table, std::uint32_t maxValue, QWidget* parent)
-      : CPeriodEditorBase(templateId, table, maxValue, parent) {}
+  CPeriodEditor(int templateId, std::uint32_t maxValue, QWidget* parent)
+      : CPeriodEditorBase(templateId, maxValue, parent) {}
 
   // --- What an editor adds, over its periods ------------------------------
   // Sets in a new period what the editor keeps beyond its start date,

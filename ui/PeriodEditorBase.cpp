@@ -15,8 +15,8 @@
 #include "ui/WeekTable.h"
 #include "ui/WriteConflict.h"
 
-CPeriodEditorBase::CPeriodEditorBase(int templateId, const char* table, std::uint32_t maxValue, QWidget* parent)
-    : CDialog(templateId, parent), m_grid(*this, maxValue), m_table(table),
+CPeriodEditorBase::CPeriodEditorBase(int templateId, std::uint32_t maxValue, QWidget* parent)
+    : CDialog(templateId, parent), m_grid(*this, maxValue),
       m_pager(m_current, [this] { return PeriodCount(); }) {}
 
 void CPeriodEditorBase::BindPeriodControls(int ville, int station, int debut, int ajouter, int modifier,
@@ -63,7 +63,7 @@ bool CPeriodEditorBase::OnInitDialog() {
     EnableControls();
   });
   AddEditShortcuts(m_modifier, m_memoriser, {});
-  if (!MayWrite(m_table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimerPeriode, m_memoriser});
+  if (!MayWrite(PeriodsTable().c_str())) MakeReadOnly({m_ajouter, m_modifier, m_supprimerPeriode, m_memoriser});
   m_grid.AddDayShortcuts(*this);
   OnClicked(m_modifier, &CPeriodEditorBase::OnModifier);
   OnClicked(m_ajouter, &CPeriodEditorBase::OnAjouter);
@@ -238,12 +238,6 @@ void CPeriodEditorBase::AttachOverview() {
 bool CPeriodEditorBase::InDayArea(const QWidget* control) const {
   const QRect area = m_dayFrame ? m_dayFrame->geometry() : m_grid.Area();
   return control->parentWidget() == this && area.contains(control->geometry().center());
-}
-
-bool CPeriodEditorBase::IsMenuKey(const QKeyEvent& key) {
-  const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
-  return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-         (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
 // From the keyboard the menu opens at the text cursor of a slot, or in the

@@ -39,8 +39,7 @@ class CPeriodEditorBase : public CDialog, protected CEditMode, private CWeekGrid
   bool IsEditing() const override { return CEditMode::IsEditing(); }
 
  protected:
-  // table: the one the editor writes ("Tarifs"), which a login may only read.
-  CPeriodEditorBase(int templateId, const char* table, std::uint32_t maxValue, QWidget* parent);
+  CPeriodEditorBase(int templateId, std::uint32_t maxValue, QWidget* parent);
 
   // Binds the controls every period editor has, from the ids TIds names;
   // an editor's BindControls calls it before binding its own.
@@ -170,13 +169,11 @@ class CPeriodEditorBase : public CDialog, protected CEditMode, private CWeekGrid
   // --- The week grid's context menu -------------------------------------
   void AttachOverview();
   bool InDayArea(const QWidget* control) const;
-  static bool IsMenuKey(const QKeyEvent& key);
   static QPoint KeyboardMenuPoint(const QWidget* control);
   void ShowGridMenu(QWidget* control, QPoint globalPos);
   // Whose week it is: "Horizon FM — Paris — Début : 01/09/2025".
   QString WeekSubtitle(const QDate& start) const;
 
-  const char* m_table;
   CDatedListPager m_pager;
   CKeyChooser m_villeChooser;
   CKeyChooser m_stationChooser;
@@ -190,8 +187,9 @@ class CPeriodEditorBase : public CDialog, protected CEditMode, private CWeekGrid
                              [this](const CDbChanges& changed) { return RefreshScreen(changed); }};
   CHistoryEntry m_history{*this,
                           [this] {
-                            if (m_current < 0) return CHistoryRow{m_table, {}, {}};
-                            return CHistoryRow{m_table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+                            const CString table(PeriodsTable().c_str());
+                            if (m_current < 0) return CHistoryRow{table, {}, {}};
+                            return CHistoryRow{table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
                           },
                           [this] { return !IsEditing(); }};
 

@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
-#include <optional>
 
 #include "model/JournalRow.h"
 #include "model/RecordStore.h"

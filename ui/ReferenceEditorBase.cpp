@@ -33,7 +33,8 @@ bool CReferenceEditorBase::OnInitDialog() {
   OnClicked(m_modifier, &CReferenceEditorBase::OnModifier);
   OnClicked(m_supprimer, &CReferenceEditorBase::OnSupprimer);
   AddEditShortcuts(m_modifier, m_ok, [this] { return IsEditing(); });
-  if (!MayWrite(m_setup.table)) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
+  // A login that may only read the table gets a read-only editor.
+  if (!MayWrite(ListTable().c_str())) MakeReadOnly({m_ajouter, m_modifier, m_supprimer});
 
   m_stayCurrent.Start({ListTable()});
   FillList(/*reload=*/true, 0);

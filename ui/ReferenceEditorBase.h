@@ -25,7 +25,6 @@ class CReferenceEditorBase : public CDialog, protected CEditMode {
     const char* newName;    // shown by "Ajouter", e.g. "Nouvelle Ville"
     const char* thisEntry;  // "Cette ville", for the vanished-entry and changed-entry messages
     const char* theKind;    // "La ville", for the question before deleting one that others refer to
-    const char* table;      // the table it writes, "Villes": a login that may only read it gets a read-only editor
   };
 
  protected:
@@ -95,8 +94,9 @@ class CReferenceEditorBase : public CDialog, protected CEditMode {
   CHistoryEntry m_history{
       *this,
       [this] {
-        if (m_selected < 0) return CHistoryRow{m_setup.table, {}, {}};
-        return CHistoryRow{m_setup.table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+        const CString table(ListTable().c_str());
+        if (m_selected < 0) return CHistoryRow{table, {}, {}};
+        return CHistoryRow{table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
       },
       [this] { return !IsEditing(); }};
 };

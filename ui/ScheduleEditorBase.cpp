@@ -42,7 +42,7 @@ bool CScheduleEditorBase::OnInitDialog() {
   GrowWith(m_listBox->geometry());  // a larger editor shows more of the list
   m_pager.Attach(*this, [this] { ShowCurrentList(0); });
   AddEditShortcuts(m_modifierListe, m_ok, [this] { return IsEditing(); });
-  if (!MayWrite(m_setup.table))
+  if (!MayWrite(StoreTable().c_str()))
     MakeReadOnly({m_ajouterListe, m_modifierListe, m_supprimerListe, m_ajouterLigne, m_modifierLigne, m_supprimerLigne});
   OnClicked(m_ajouterListe, &CScheduleEditorBase::OnAjouterListe);
   OnClicked(m_modifierListe, &CScheduleEditorBase::OnModifierListe);

@@ -29,7 +29,6 @@ class CScheduleEditorBase : public CDialog, protected CEditMode {
     int templateId;
     const char* sameDateMessage;  // OK in add mode on a date the store already has
     const char* thisList;         // "Cette remise", for the vanished-list message
-    const char* table;            // the table it writes: a login that may only read it gets a read-only editor
   };
 
   // The list box has one tab stop, this far from the start of a line.
@@ -128,8 +127,9 @@ class CScheduleEditorBase : public CDialog, protected CEditMode {
   CHistoryEntry m_history{
       *this,
       [this] {
-        if (m_currentList == -1) return CHistoryRow{m_setup.table, {}, {}};
-        return CHistoryRow{m_setup.table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
+        const CString table(StoreTable().c_str());
+        if (m_currentList == -1) return CHistoryRow{table, {}, {}};
+        return CHistoryRow{table, CurrentJournalKey(), [this] { return CurrentJournalName(); }};
       },
       [this] { return !IsEditing(); }};
 

@@ -81,7 +81,6 @@ class CWeekGridScreen {
   // Connects the day buttons.
   void Attach();
 
-  int Day() const { return m_day; }
   std::uint32_t MaxValue() const { return m_maxValue; }
   // Makes day current and checks its radio button (nothing is shown).
   void SelectDay(int day);

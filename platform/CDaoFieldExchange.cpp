@@ -1,6 +1,5 @@
 #include "platform/CDaoFieldExchange.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "platform/CDaoException.h"

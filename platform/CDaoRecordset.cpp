@@ -16,10 +16,10 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 // A row write runs once, then its statement is reset, whatever happened.
-// Its bindings stay until the next write binds every field anew: the fields
-// they point into are the recordset's own and outlive its statements, and a
-// bound text's copy is then overwritten in place rather than freed and
-// allocated again for every row of an import.
+// Its bindings are not cleared: every write binds every field anew (blobs
+// point into the recordset's fields, dates into the write's exchange), and
+// the server's statement keeps its text buffers from one row to the next
+// instead of allocating them again for every row of an import.
 class CWriteRun {
  public:
   explicit CWriteRun(CDbStatement& statement) : m_statement(statement) {}
@@ -213,11 +213,11 @@ bool CDaoRecordset::StepCursor() {
     ResetCursor();
     throw;
   }
+  // A page that ends before its last row is the end of the rows: a full
+  // page was let go of at its last row, and its successor starts above.
   if (!row) {
-    const CCursor kind = m_cursorKind;
-    const bool fullPage = m_pageRead == m_pageSize;
     ResetCursor();
-    return fullPage && kind != CCursor::none && StartNextPage(kind, kPageRows);
+    return false;
   }
   ++m_pageRead;
   m_current = m_cursor->ColumnInt64(0);

@@ -3,7 +3,6 @@
 #include "platform/DbChangeWatch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
 
 #include "platform/DatabaseName.h"

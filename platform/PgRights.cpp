@@ -21,6 +21,7 @@
 #include "platform/CDaoException.h"
 #include "platform/DbEngines.h"
 #include "platform/PgSql.h"
+#include "platform/TableScript.h"
 
 namespace {
 
@@ -33,21 +34,17 @@ std::vector<CDbTable> Only(const std::vector<CDbTable>& tables, bool appendOnly)
 }
 
 std::string TableList(const std::vector<CDbTable>& tables) {
-  std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + QuotedName(table.name);
-  return list;
+  return CommaSeparated(tables, [](const CDbTable& table) { return QuotedName(table.name); });
 }
 
 // The tables as regclass literals, for a condition on pg_class or pg_attribute.
 std::string RegclassList(const std::vector<CDbTable>& tables) {
-  std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "'" : ", '") + QuotedName(table.name) + "'::regclass";
-  return list;
+  return CommaSeparated(tables, [](const CDbTable& table) { return "'" + QuotedName(table.name) + "'::regclass"; });
 }
 
 // Another creator making the same roles holds them until its whole creation
-// commits (tables, indexes, grants): a creator waits that long for it rather
-// than failing after a writer's short wait.
+// commits (tables, indexes, grants): a creator waits at least this long for
+// it, whatever wait its session was given.
 constexpr const char* kRoleWait = "10s";
 
 std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
@@ -87,8 +84,8 @@ std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
 
 // The tables as to_regclass calls: null for a table the database lacks.
 std::string LookedUp(const std::vector<CDbTable>& tables) {
-  std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + ("to_regclass('" + QuotedName(table.name) + "')");
+  const std::string list =
+      CommaSeparated(tables, [](const CDbTable& table) { return "to_regclass('" + QuotedName(table.name) + "')"; });
   return list.empty() ? "NULL" : list;
 }
 

@@ -73,8 +73,8 @@ CResult RunScript(CPgSession& session, const std::string& script, ExecStatusType
 
 // The tables of the list that already exist in the schema new tables go to.
 std::string ExistingTables(CPgSession& session, const std::vector<CDbTable>& tables) {
-  std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "'" : ", '") + FoldedName(table.name) + "'";
+  const std::string list =
+      CommaSeparated(tables, [](const CDbTable& table) { return "'" + FoldedName(table.name) + "'"; });
   const CResult found = RunScript(session,
                                   "SELECT string_agg(c.relname, ', ' ORDER BY c.relname) FROM pg_catalog.pg_class c "
                                   "WHERE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = "
@@ -111,8 +111,7 @@ std::string ServerTablesStatements(const std::vector<CDbTable>& tables) {
 
 void RemoveServerDatabase(const std::string& conninfo, const std::vector<CDbTable>& tables) {
   const std::unique_ptr<CPgSession> session = CPgSession::Connect(conninfo, /*pipeline=*/false);
-  std::string list;
-  for (const CDbTable& table : tables) list += (list.empty() ? "" : ", ") + QuotedName(table.name);
+  const std::string list = CommaSeparated(tables, [](const CDbTable& table) { return QuotedName(table.name); });
   RunScript(*session, "BEGIN; " + WritersLockForThisTransaction() + "; DROP TABLE IF EXISTS " + list + "; COMMIT",
             PGRES_COMMAND_OK);
 }

@@ -1,20 +1,5 @@
 #include "platform/TableScript.h"
 
-namespace {
-
-// "a, b, c": each item as text gives it.
-template <class TItems, class TText>
-std::string CommaSeparated(const TItems& items, TText text) {
-  std::string list;
-  for (const auto& item : items) {
-    if (!list.empty()) list += ", ";
-    list += text(item);
-  }
-  return list;
-}
-
-}  // namespace
-
 std::string TablesScript(const std::vector<CDbTable>& tables, const CTableDialect& dialect) {
   const auto column = [&](const CDbColumn& c) {
     std::string definition = dialect.quoted(c.name);

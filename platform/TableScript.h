@@ -2,7 +2,7 @@
 // The statements that create tables, as both engines write them: for each
 // table "CREATE TABLE name (column type, …);" and per index "CREATE INDEX
 // name ON table (column, …);". What differs per engine comes in its dialect.
-// For the engines' units (SqliteConnection.cpp, PgTables.cpp) only.
+// For the engines' units (SqliteConnection.cpp, PgTables.cpp, PgRights.cpp) only.
 
 #include <string>
 #include <string_view>
@@ -24,3 +24,14 @@ struct CTableDialect {
 };
 
 std::string TablesScript(const std::vector<CDbTable>& tables, const CTableDialect& dialect);
+
+// "a, b, c": each item as text gives it.
+template <class TItems, class TText>
+std::string CommaSeparated(const TItems& items, TText text) {
+  std::string list;
+  for (const auto& item : items) {
+    if (!list.empty()) list += ", ";
+    list += text(item);
+  }
+  return list;
+}

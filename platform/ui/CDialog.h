@@ -89,7 +89,6 @@ class CDialog : public QDialog {
   // button) and Enter on them do nothing either; the caption ends with
   // " (lecture seule)". Called once, when the controls are bound.
   void MakeReadOnly(std::initializer_list<QWidget*> writers);
-  bool IsReadOnly() const { return m_readOnly; }
 
   // The editors' shortcuts: F2 presses "Modifier"; Ctrl+S presses save (an
   // editor's "Mémoriser", or OK in the editors without it) while an edit is

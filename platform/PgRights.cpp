@@ -39,7 +39,7 @@ std::string TableList(const std::vector<CDbTable>& tables) {
 
 // The tables as regclass literals, for a condition on pg_class or pg_attribute.
 std::string RegclassList(const std::vector<CDbTable>& tables) {
-  return CommaSeparated(tables, [](const CDbTable& table) { return "'" + QuotedName(table.name) + "'::regclass"; });
+  return CommaSeparated(tables, [](const CDbTable& table) { return Enclosed("'", QuotedName(table.name), "'::regclass"); });
 }
 
 // Another creator making the same roles holds them until its whole creation
@@ -85,7 +85,7 @@ std::vector<std::string> RoleStatements(const std::vector<CDbTable>& tables) {
 // The tables as to_regclass calls: null for a table the database lacks.
 std::string LookedUp(const std::vector<CDbTable>& tables) {
   const std::string list =
-      CommaSeparated(tables, [](const CDbTable& table) { return "to_regclass('" + QuotedName(table.name) + "')"; });
+      CommaSeparated(tables, [](const CDbTable& table) { return Enclosed("to_regclass('", QuotedName(table.name), "')"); });
   return list.empty() ? "NULL" : list;
 }
 

@@ -74,7 +74,7 @@ CResult RunScript(CPgSession& session, const std::string& script, ExecStatusType
 // The tables of the list that already exist in the schema new tables go to.
 std::string ExistingTables(CPgSession& session, const std::vector<CDbTable>& tables) {
   const std::string list =
-      CommaSeparated(tables, [](const CDbTable& table) { return "'" + FoldedName(table.name) + "'"; });
+      CommaSeparated(tables, [](const CDbTable& table) { return Enclosed("'", FoldedName(table.name), "'"); });
   const CResult found = RunScript(session,
                                   "SELECT string_agg(c.relname, ', ' ORDER BY c.relname) FROM pg_catalog.pg_class c "
                                   "WHERE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = "

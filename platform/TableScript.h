@@ -25,6 +25,15 @@ struct CTableDialect {
 
 std::string TablesScript(const std::vector<CDbTable>& tables, const CTableDialect& dialect);
 
+// before + text + after, appended: g++ 12's release build warns falsely of a
+// copy out of bounds for the literal + string + literal form.
+inline std::string Enclosed(const char* before, const std::string& text, const char* after) {
+  std::string enclosed = before;
+  enclosed += text;
+  enclosed += after;
+  return enclosed;
+}
+
 // "a, b, c": each item as text gives it.
 template <class TItems, class TText>
 std::string CommaSeparated(const TItems& items, TText text) {

@@ -5,6 +5,7 @@
 // without a station (and a city). They list again what another operator
 // changed (RefillChooser).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -40,6 +41,15 @@ void FillChooser(QComboBox* combo, const TList& list) {
   FillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; });
 }
 
+// The position of the entry of number in a numbered list (cities, stations,
+// targets), -1 when it has none.
+template <class TList>
+int PositionOfNumber(const TList& list, std::int32_t number) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (list[i].NrUnique == number) return i;
+  return -1;
+}
+
 // Selects the entry at index of a drop-down; while the dialog fills its
 // controls.
 void SelectChooserEntry(QComboBox* combo, int index);
@@ -49,8 +59,7 @@ void SelectChooserEntry(QComboBox* combo, int index);
 // kept the edit).
 template <class TList>
 void SelectInChooser(QComboBox* combo, const TList& list, std::int32_t number) {
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (list[i].NrUnique == number) SelectChooserEntry(combo, i);
+  if (const int position = PositionOfNumber(list, number); position >= 0) SelectChooserEntry(combo, position);
 }
 
 // Lists the names anew, all at once (35,000 cities), and selects the one at
@@ -61,8 +70,6 @@ void RefillChooser(QComboBox* combo, int count, const std::function<CString(int)
 // when it is not there): another operator changed the list.
 template <class TList>
 void RefillChooser(QComboBox* combo, const TList& list, std::int32_t number) {
-  int selected = 0;
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (list[i].NrUnique == number) selected = i;
-  RefillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; }, selected);
+  RefillChooser(combo, list.GetSize(), [&list](int i) { return list[i].Libelle; },
+                std::max(PositionOfNumber(list, number), 0));
 }

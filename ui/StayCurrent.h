@@ -39,6 +39,7 @@
 #include "model/RecordFields.h"
 #include "platform/COleDateTime.h"
 #include "platform/DbChangeWatch.h"
+#include "ui/StationCityChoosers.h"
 
 class CDatabaseWatcher;
 class CDialog;
@@ -99,8 +100,7 @@ bool SameRows(const TStore& a, const TStore& b) {
 // place (the one after it; the last when it was last). -1 for an empty list.
 template <class TList>
 int PlaceOfNumber(const TList& list, std::int32_t number, int formerPlace) {
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (list[i].NrUnique == number) return i;
+  if (const int position = PositionOfNumber(list, number); position >= 0) return position;
   if (list.GetSize() == 0) return -1;
   return std::clamp(formerPlace, 0, list.GetSize() - 1);
 }
@@ -119,9 +119,7 @@ bool ReadReferencesAgain(const CDbChanges& changed, TList& list, std::int32_t& n
   TList fresh;
   if (!fresh.Load()) return false;
   if (fresh.GetSize() == 0 || SameRows(fresh, list)) return true;
-  int former = 0;
-  for (int i = 0; i < list.GetSize(); ++i)
-    if (list[i].NrUnique == number) former = i;
+  const int former = std::max(PositionOfNumber(list, number), 0);
   const std::int32_t chosen = fresh[PlaceOfNumber(fresh, number, former)].NrUnique;
   list = std::move(fresh);
   listChanged = true;

@@ -43,15 +43,12 @@ void CDlgFormats::BindControls() {
 // Without a station there are no lists to show: the dialog ends before it
 // appears. The drop-down lists the stations in their list's order, so its
 // position is the list's.
-bool CDlgFormats::OnInitDialog() {
-  if (!LoadStations(m_stations)) {
-    EndDialog(0);
-    return false;
-  }
+bool CDlgFormats::LoadOwnChoosers() {
+  if (!LoadStations(m_stations)) return false;
   Filling([this] { FillChooser(m_stationCombo, m_stations); });
   m_nrStation = m_stations[0].NrUnique;
   connect(m_stationCombo, &QComboBox::currentIndexChanged, this, &CDlgFormats::OnSelchangeStation);
-  return CScheduleEditor::OnInitDialog();
+  return true;
 }
 
 bool CDlgFormats::LoadStore() { return m_store.Load(m_nrStation); }

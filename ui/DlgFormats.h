@@ -48,7 +48,7 @@ class CDlgFormats : public CScheduleEditor<CFormatSchedule> {
 
  protected:
   void BindControls() override;
-  bool OnInitDialog() override;
+  bool LoadOwnChoosers() override;
   bool LoadStore() override;
   std::string StoreTable() const override { return TableOf<CTblFormats>(); }
   std::vector<std::string> OwnTables() const override { return {TableOf<CTblStations>()}; }

@@ -19,8 +19,9 @@
 //
 // TSchedule says what the entries are (the Schedule concept below). An
 // editor adds what is its own by overriding LoadStore, StoreTable,
-// AcceptNewEntry and PrepareNewList, and for a drop-down OwnTables and
-// RefreshOwnChoosers (the formats editor: its station and its name rule).
+// AcceptNewEntry and PrepareNewList, and for a drop-down OwnTables,
+// LoadOwnChoosers and RefreshOwnChoosers (the formats editor: its station
+// and its name rule).
 // What does not depend on TSchedule is CScheduleEditorBase's
 // (ui/ScheduleEditorBase.h).
 //

@@ -56,6 +56,10 @@ bool CScheduleEditorBase::OnInitDialog() {
   std::vector<std::string> tables = OwnTables();
   tables.push_back(StoreTable());
   m_stayCurrent.Start(std::move(tables));
+  if (!LoadOwnChoosers()) {
+    EndDialog(0);
+    return false;
+  }
   ReloadAndBrowse();
   return true;
 }

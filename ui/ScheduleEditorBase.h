@@ -49,6 +49,10 @@ class CScheduleEditorBase : public CDialog, protected CEditMode {
   // refresh (stationMoved: the station shown was deleted, another shows).
   virtual std::string StoreTable() const = 0;
   virtual std::vector<std::string> OwnTables() const { return {}; }
+  // Fills the editor's own drop-downs, once the watch of their tables has
+  // started (a change after the reading is then seen); false ends the
+  // dialog before it appears.
+  virtual bool LoadOwnChoosers() { return true; }
   virtual bool RefreshOwnChoosers(const CDbChanges& /*changed*/, bool& /*stationMoved*/) { return true; }
 
   // Binds the controls every schedule template has, from the ids TIds names;

@@ -25,6 +25,7 @@
 #include "platform/DbChangeWatch.h"
 #include "platform/DbEngines.h"
 #include "platform/PgNotifications.h"
+#include "platform/PgSession.h"
 
 std::string ChangeNoticeStatement(std::string_view table) {
   std::string sql = "NOTIFY ";
@@ -108,14 +109,12 @@ class CPgChangeWatch final : public CDbChangeWatch {
  private:
   enum class CState { Waiting, Connecting, Subscribing, Listening };
 
-  // Our defaults come before the connection string, which overrides them.
   // Keepalives make a session whose network went away end within a minute or
   // so, where nothing else would tell a session that only listens.
   void StartAttempt() {
-    const char* keywords[] = {"fallback_application_name", "keepalives_idle", "keepalives_interval",
-                              "keepalives_count", "dbname", "client_encoding", nullptr};
-    const char* values[] = {"kestrane", "20", "5", "4", m_conninfo.c_str(), "UTF8", nullptr};
-    m_conn = PQconnectStartParams(keywords, values, /*expand_dbname=*/1);
+    const CPgConnectParams params =
+        PgConnectParams(m_conninfo, {{"keepalives_idle", "20"}, {"keepalives_interval", "5"}, {"keepalives_count", "4"}});
+    m_conn = PQconnectStartParams(params.keywords.data(), params.values.data(), /*expand_dbname=*/1);
     m_attemptStart = CClock::now();
     m_pollingWrite = true;  // libpq's rule for the first step
     m_listenAnswered = false;

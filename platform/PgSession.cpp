@@ -15,18 +15,23 @@ std::string LockTimeoutStatement(int milliseconds) { return "SET lock_timeout = 
 
 }  // namespace
 
-std::unique_ptr<CPgSession> CPgSession::Connect(const std::string& conninfo, bool pipeline) {
-  // Our defaults come before the connection string, which overrides them;
-  // the encoding comes after it: this layer speaks UTF-8 whatever it says.
-  std::vector<const char*> keywords = {"fallback_application_name"};
-  std::vector<const char*> values = {"kestrane"};
-  if (!std::getenv("PGCONNECT_TIMEOUT")) {
-    keywords.push_back("connect_timeout");
-    values.push_back("10");
+CPgConnectParams PgConnectParams(const std::string& conninfo,
+                                 const std::vector<std::pair<const char*, const char*>>& extras) {
+  CPgConnectParams params{{"fallback_application_name"}, {"kestrane"}};
+  for (const auto& [keyword, value] : extras) {
+    params.keywords.push_back(keyword);
+    params.values.push_back(value);
   }
-  keywords.insert(keywords.end(), {"dbname", "client_encoding", nullptr});
-  values.insert(values.end(), {conninfo.c_str(), "UTF8", nullptr});
-  PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), /*expand_dbname=*/1);
+  params.keywords.insert(params.keywords.end(), {"dbname", "client_encoding", nullptr});
+  params.values.insert(params.values.end(), {conninfo.c_str(), "UTF8", nullptr});
+  return params;
+}
+
+std::unique_ptr<CPgSession> CPgSession::Connect(const std::string& conninfo, bool pipeline) {
+  std::vector<std::pair<const char*, const char*>> extras;
+  if (!std::getenv("PGCONNECT_TIMEOUT")) extras.emplace_back("connect_timeout", "10");
+  const CPgConnectParams params = PgConnectParams(conninfo, extras);
+  PGconn* conn = PQconnectdbParams(params.keywords.data(), params.values.data(), /*expand_dbname=*/1);
   auto session = std::unique_ptr<CPgSession>(new CPgSession(conn, conninfo));
   if (PQstatus(conn) != CONNECTION_OK) throw ConnectionError(conn);
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // notices are not errors: nobody reads them

@@ -13,12 +13,25 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct CResultFree {
   void operator()(PGresult* result) const noexcept { PQclear(result); }
 };
 // A command's outcome, owned.
 using CResult = std::unique_ptr<PGresult, CResultFree>;
+
+// What every session of the program hands libpq to connect to conninfo, as
+// null-ended keyword and value arrays: our defaults, then the extras given,
+// before the connection string, which overrides them; the encoding after it,
+// for this layer speaks UTF-8 whatever the string says.
+struct CPgConnectParams {
+  std::vector<const char*> keywords;
+  std::vector<const char*> values;
+};
+CPgConnectParams PgConnectParams(const std::string& conninfo,
+                                 const std::vector<std::pair<const char*, const char*>>& extras);
 
 // Whoever takes the rows of a command when its outcome is read (a statement
 // run for its rows).

@@ -20,16 +20,13 @@ class FileReader {
   void Read(RowSink& sink) {
     // One read transaction: everything below sees the same committed state.
     m_link.Exec("BEGIN");
-    std::vector<const TableLayout*> held;
-    for (const TableLayout& layout : MigratedTables()) {
-      const std::vector<std::string> columns = Columns(layout.name);
-      if (layout.optional && columns.empty()) continue;  // a database made before its journal
-      CheckKestraneTable(m_shown, layout, columns);
-      held.push_back(&layout);
-    }
+    std::vector<bool> held;
+    for (const TableLayout& layout : MigratedTables())
+      held.push_back(CheckKestraneTable(m_shown, layout, Columns(layout.name)));
     m_hasSequences = !Columns("sqlite_sequence").empty();
-    for (const TableLayout& layout : MigratedTables()) {
-      if (std::find(held.begin(), held.end(), &layout) != held.end())
+    for (size_t t = 0; t < held.size(); ++t) {
+      const TableLayout& layout = MigratedTables()[t];
+      if (held[t])
         ReadTable(layout, sink);
       else
         GiveEmpty(layout, sink);

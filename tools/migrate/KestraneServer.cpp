@@ -19,15 +19,12 @@ class ServerReader {
   explicit ServerReader(const ServerLink& link) : m_link(link) {}
 
   void Read(RowSink& sink) const {
-    std::vector<const TableLayout*> held;
-    for (const TableLayout& layout : MigratedTables()) {
-      const std::vector<std::string> columns = Columns(layout);
-      if (layout.optional && columns.empty()) continue;  // a database made before its journal
-      CheckKestraneTable(m_link.Shown(), layout, columns);
-      held.push_back(&layout);
-    }
-    for (const TableLayout& layout : MigratedTables()) {
-      if (std::find(held.begin(), held.end(), &layout) != held.end())
+    std::vector<bool> held;
+    for (const TableLayout& layout : MigratedTables())
+      held.push_back(CheckKestraneTable(m_link.Shown(), layout, Columns(layout)));
+    for (size_t t = 0; t < held.size(); ++t) {
+      const TableLayout& layout = MigratedTables()[t];
+      if (held[t])
         ReadTable(layout, sink);
       else
         GiveEmpty(layout, sink);

@@ -57,8 +57,10 @@ const std::vector<TableLayout>& MigratedTables();
 
 // Refuses (MigrationError) a table of the database shown as `database` whose
 // columns (columnsFound, names in any case; none when the table is missing)
-// lack one of the layout's: such a database is no Kestrane database.
-void CheckKestraneTable(const std::string& database, const TableLayout& layout,
+// lack one of the layout's: such a database is no Kestrane database. Returns
+// whether the database holds the table: false for an optional table it
+// lacks, which is then given without rows.
+bool CheckKestraneTable(const std::string& database, const TableLayout& layout,
                         const std::vector<std::string>& columnsFound);
 
 struct DateTime {

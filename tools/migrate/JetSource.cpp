@@ -146,12 +146,7 @@ class JetTableReader {
       throw Error("la table " + Quoted(m_layout.name) + " annonce " + std::to_string(m_table->num_rows) +
                   " lignes mais la ligne " + std::to_string(rows + 1) +
                   " est illisible : le fichier est tronqué ou abîmé");
-    if (m_layout.numbered) {
-      const std::int32_t stored = counter.value_or(highest);
-      const bool counterHolds = counter.has_value() && stored >= highest;
-      end.lastNumberGiven = counterHolds ? stored : highest;
-      end.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
-    }
+    if (m_layout.numbered) end = NumberedTableEnd(highest, counter, end.nullNumbers);
     sink.EndTable(end);
   }
 

@@ -69,6 +69,13 @@ std::vector<Commune> EmbeddedCommunes() {
   return ParseCommunes(file.readAll().toStdString());
 }
 
+// The engine's error on stderr under the tool's name; returns the exit
+// status of a failure.
+int EngineFailure(const CDaoException& e) {
+  std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+  return 1;
+}
+
 // --roles: nothing but the roles and their rights, on tables that exist.
 int GrantRolesOn(const CDatabaseName& database, bool demo) {
   if (demo) return kProgram.UsageError();
@@ -81,8 +88,7 @@ int GrantRolesOn(const CDatabaseName& database, bool demo) {
   try {
     GrantRoles(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   std::printf("Rôles kestrane_lecture et kestrane_saisie accordés sur les tables de : %s\n", database.Display().c_str());
   return 0;
@@ -94,8 +100,7 @@ int AddJournalTo(const CDatabaseName& database, bool otherOption) {
   try {
     AddJournal(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   std::printf("Journal des modifications ajouté à : %s\n", database.Display().c_str());
   return 0;
@@ -129,8 +134,7 @@ int main(int argc, char** argv) {
   try {
     CreateDatabase(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   // The demo is written like an import: a database error is shown, here on
   // stderr under the tool's name.
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
     try {
       RemoveDatabase(database);  // we created it: leave no half-filled demo behind
     } catch (const CDaoException& e) {
-      std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+      return EngineFailure(e);
     }
     return 1;
   }

@@ -7,9 +7,9 @@
 // PostgreSQL server, with the server's two group roles (kestrane_lecture,
 // kestrane_saisie) made if missing and granted on them; --demo also fills it
 // with data for trying the program. --roles only makes the roles and grants
-// them on the tables of an existing server database (one created before the
-// roles were); --journal only adds the journal of changes to an existing
-// database made before it, file or server.
+// them on the tables of an existing server database (one whose tables the
+// roles have no rights on); --journal only adds the journal of changes to an
+// existing database that lacks it, file or server.
 
 #include <QFile>
 #include <cstdio>
@@ -94,7 +94,7 @@ int GrantRolesOn(const CDatabaseName& database, bool demo) {
   return 0;
 }
 
-// --journal: the journal of changes added to a database made before it.
+// --journal: the journal of changes added to a database that lacks it.
 int AddJournalTo(const CDatabaseName& database, bool otherOption) {
   if (otherOption) return kProgram.UsageError();
   try {

@@ -287,7 +287,7 @@ void ReadJetDatabase(const std::string& path, RowSink& sink) {
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
   const JetPages pages(path);
   for (const TableLayout& layout : RateTables()) JetTableReader(mdb.get(), pages, layout, path).Read(sink);
-  // The journal of changes came after the Jet files: it goes over empty.
+  // A Jet file holds no journal of changes: it goes over empty.
   for (const TableLayout& layout : MigratedTables())
     if (layout.optional) GiveEmpty(layout, sink);
   // Every row read whole, but the file does not end on a page boundary: it

@@ -45,8 +45,8 @@ struct TableLayout {
   // Villes, Stations and Cibles number their rows themselves (column 0, NrUnique).
   bool numbered = false;
   // A table a rate database may lack (the journal of changes, which a Jet
-  // file and a database made before it have not): such a source gives it
-  // without rows.
+  // file never holds and a Kestrane database may not): such a source gives
+  // it without rows.
   bool optional = false;
 };
 

@@ -1,36 +1,20 @@
 #pragma once
 // The global Euro grid the import benchmarks load: a year of tariffs for real
-// communes (stations 1 to 3, cities 1..n in the communes' order), and the
-// reference lists it is loaded against on a server (FillReferences in
-// BenchReferences.h does it on a file).
+// communes (stations 1 to 3, cities 1..n in the communes' order), loaded
+// against the reference lists of BenchReferences.h.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "model/GrilleJour.h"
-#include "platform/COleDateTime.h"
 #include "platform/CString.h"
-#include "tests/support/RawServer.h"
 #include "tools/common/Communes.h"
 
 // 365 dates from 1 January 2002 in six runs of seasonal periods: six tariff
 // periods per station and city.
 inline constexpr int kGridDates = 365;
 inline constexpr int kGridPeriods = 6;
-
-inline void FillReferencesOnServer(const std::string& conninfo, const std::vector<Commune>& communes) {
-  RawServer db(conninfo);
-  std::string values;
-  for (const Commune& c : communes) {
-    std::string name;
-    for (char ch : c.name) name += ch == '\'' ? std::string("''") : std::string(1, ch);
-    values += (values.empty() ? "('" : ", ('") + name + "', " + std::to_string(c.code) + ", " +
-              std::to_string(c.population) + ")";
-  }
-  db.Exec("BEGIN; INSERT INTO Stations (Libelle) VALUES ('Onda 1'), ('Onda 2'), ('Onda 3'); "
-          "INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES " + values + "; COMMIT");
-}
 
 inline std::string GridCsv(const std::vector<Commune>& communes) {
   std::string csv = "Tarifs Ondavera;;;\n4\nA;1,5\nB;1,2\nC;0,8\nD;2\n;;\n;;\n48\n30\n";

@@ -36,6 +36,7 @@
 #include "model/Connection.h"
 #include "import/GlobalTariffCsv.h"
 #include "import/ImportTarifs.h"
+#include "platform/COleDateTime.h"
 #include "platform/Message.h"
 #include "db/Schema.h"
 #include "model/Tarif.h"
@@ -138,15 +139,6 @@ double ImportMs(const char* engine, bool& ok) {
   return convertMs + loadMs;
 }
 
-struct Spread {
-  double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front(), times.back()};
-}
-
 // The import and the baseline on the file, runs times each, alternately.
 bool FileRuns(const std::vector<Commune>& communes, long long periods, int runs) {
   std::vector<double> ours, baseline;
@@ -166,10 +158,7 @@ bool FileRuns(const std::vector<Commune>& communes, long long periods, int runs)
     std::printf("run %d: import %8.1f ms (%lld rows)   baseline %8.1f ms   ratio %.2f%s\n", r + 1, ours.back(), rows,
                 baseline.back(), ours.back() / baseline.back(), right ? "" : "  WRONG RESULT");
   }
-  const Spread o = SpreadOf(ours), b = SpreadOf(baseline);
-  std::printf("import    median %8.1f ms   spread %8.1f .. %8.1f ms\n", o.median, o.low, o.high);
-  std::printf("baseline  median %8.1f ms   spread %8.1f .. %8.1f ms\n", b.median, b.low, b.high);
-  const double ratio = o.median / b.median;
+  const double ratio = ReportSpreads(ours, baseline);
   std::printf("global grid import (convert + load), file: ratio of medians %.2f (goal <= 1.25) %s\n", ratio,
               ratio <= 1.25 ? "OK" : "MISSED");
   return ok;

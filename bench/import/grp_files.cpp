@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUtil.h"
 #include "db/Schema.h"
 #include "import/ImportCommands.h"
 #include "model/Connection.h"
@@ -180,15 +181,6 @@ bool SameRowsAsBaseline() {
   return db.QueryInt("SELECT count(*) FROM (" + columns + "main.Grp EXCEPT " + columns + "baseline.Grp)") == 0;
 }
 
-struct Spread {
-  double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front(), times.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,10 +211,7 @@ int main(int argc, char** argv) {
     std::printf("run %d: import %8.1f ms (%lld rows, %d message)   baseline %8.1f ms   ratio %.2f%s\n", r + 1, ours.back(),
                 rows, messages, baseline.back(), ours.back() / baseline.back(), ok ? "" : "  WRONG RESULT");
   }
-  const Spread o = SpreadOf(ours), b = SpreadOf(baseline);
-  std::printf("import    median %8.1f ms   spread %8.1f .. %8.1f ms\n", o.median, o.low, o.high);
-  std::printf("baseline  median %8.1f ms   spread %8.1f .. %8.1f ms\n", b.median, b.low, b.high);
-  const double ratio = o.median / b.median;
+  const double ratio = ReportSpreads(ours, baseline);
   std::printf("ratio of medians %.2f (goal <= 2.0) %s\n", ratio, ratio <= 2.0 ? "OK" : "MISSED");
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);

@@ -35,6 +35,7 @@
 #include "import/ImportCommands.h"
 #include "model/Connection.h"
 #include "model/Tarif.h"
+#include "platform/COleDateTime.h"
 #include "platform/Message.h"
 #include "tests/support/RawDatabase.h"
 

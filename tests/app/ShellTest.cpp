@@ -148,7 +148,7 @@ TEST(MainWindow, AboutBoxNamesTheDatabaseAndClosesWithOk) {
 }
 
 // The About box says whether the database keeps the journal of changes, and
-// for one made before it, which command adds it; "?" > « Historique… » opens
+// for one without it, which command adds it; "?" > « Historique… » opens
 // the journal over the main window, or says the same and opens nothing.
 TEST(MainWindow, AboutBoxAndHistoryItemSayWhetherTheDatabaseKeepsAJournal) {
   TestDatabase db;

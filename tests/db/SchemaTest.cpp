@@ -162,7 +162,7 @@ TEST(Schema, TheCreateTool) {
   EXPECT_EQ(errors, QString("kestrane-createdb: ") + kUnknownDatabaseMessage + "\n");
 }
 
-// --journal gives a database made before the journal one, touching nothing
+// --journal gives a database without the journal one, touching nothing
 // else; a database that has one is left alone.
 TEST(Schema, TheCreateToolAddsTheJournalToADatabaseMadeBeforeIt) {
   TestDatabase t;

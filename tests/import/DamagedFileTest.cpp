@@ -56,8 +56,8 @@ class DamagedFileTest : public ImportTest {
 };
 
 // A day line is cut where the copy stopped: the file ends inside it, without
-// the line end, before its 48 values. Before, it loaded with zeros in place
-// of the lost prices and the run said it was done.
+// the line end, before its 48 values. That is an end of file: the day does not
+// load with zeros in place of the lost prices, and the import fails.
 TEST_F(DamagedFileTest, ATariffFileCutInsideADayLineIsAnEndOfFile) {
   const std::string first = PeriodText("01/09/2001", 100, "400");
   const std::string whole = "1\n1\n2\n" + first + PeriodText("01/10/2001", 200, nullptr);
@@ -79,7 +79,7 @@ TEST_F(DamagedFileTest, ATariffFileCutInsideADayLineIsAnEndOfFile) {
           {"a short last day line that has its line end", "1\n1\n1\n" + sixDays + shortDay, true, {}, 1},
       },
       "Tarifs", [](const CFilePath& path) { return CImportTarifs().ImportTransferFile(path); });
-  // The last case's short line, which has its line end, is read as before: the missing prices are 0.
+  // The last case's short line, which has its line end, loads: the missing prices are 0.
   EXPECT_EQ(Price(1, 1, "2001-10-01", 6, 2), 3);
   EXPECT_EQ(Price(1, 1, "2001-10-01", 6, 3), 0);
 }

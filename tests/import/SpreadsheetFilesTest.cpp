@@ -207,8 +207,9 @@ TEST_F(SpreadsheetFilesTest, TransferFileCellsAreReadAsSpelledOrRefusedWithTheir
   }
 }
 
-// A negative price was stored as its 32-bit pattern (4294967256); now the
-// file is refused and nothing of it is stored, while the next file loads.
+// A negative price, which a grid could only hold as its 32-bit pattern
+// (4294967256), refuses its file: nothing of it is stored, while the next
+// file loads.
 TEST_F(SpreadsheetFilesTest, ANegativePriceRefusesItsTariffFile) {
   for (const char* where : {"day", "fee"}) {
     SCOPED_TRACE(where);

@@ -47,7 +47,7 @@ TEST(KestraneSourceTest, AFileCopiesRowForRowAndCounterForCounter) {
 
 namespace {
 
-// A database made before the journal of changes migrates whole, into a new
+// A database without the journal of changes migrates whole, into a new
 // database that keeps one, empty.
 TEST(KestraneSourceTest, ADatabaseWithoutTheJournalComesOverWithAnEmptyOne) {
   TestDatabase place(/*createFile=*/false, TestEngine::File);

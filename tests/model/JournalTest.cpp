@@ -2,7 +2,8 @@
 // modification and a deletion of one row of each of the nine tables give
 // three lines under the row's key, named as users name it, the last two with
 // the row as it was; a line and its change are written together or not at
-// all; a database without the journal works as before. On both engines.
+// all; a database without the journal works all the same, journalling
+// nothing. On both engines.
 
 #include <gtest/gtest.h>
 
@@ -360,7 +361,7 @@ TEST(Journal, ASaveThatChangesNothingWritesNoLine) {
   EXPECT_EQ(db.Joined("SELECT Operation FROM Journal"), "ajout");
 }
 
-// A database made before the journal: every change is written as before,
+// A database without the journal: every change is written all the same,
 // and nothing else appears in it.
 TEST(Journal, ADatabaseWithoutTheJournalWorksAsBefore) {
   TestDatabase db;

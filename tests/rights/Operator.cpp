@@ -71,12 +71,7 @@ Operator::~Operator() {
 ProgramRun Operator::Run(const QString& program, const QStringList& arguments) const {
   QProcess process;
   process.setWorkingDirectory(QString::fromStdString(m_db.Folder()));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (m_db.OnServer())
-    environment.insert(kDatabaseEnvironmentVariable, QString::fromStdString(m_name.Text()));
-  else
-    environment.remove(kDatabaseEnvironmentVariable);
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(m_db.ProgramEnvironment(m_name));
   // A user of the file meets its permissions; the server's socket lies in a
   // folder of the cluster's owner, which root reaches through them.
   if (!m_db.OnServer()) process.setChildProcessModifier(GiveUpFilePermissionOverrides);

@@ -84,10 +84,10 @@ TestDatabase::~TestDatabase() {
 std::string TestDatabase::Folder() const { return m_dir.path().toStdString(); }
 std::string TestDatabase::Path() const { return Folder() + "/ondavera.mdb"; }
 
-QProcessEnvironment TestDatabase::ProgramEnvironment() const {
+QProcessEnvironment TestDatabase::ProgramEnvironment(const CDatabaseName& name) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (OnServer())
-    environment.insert(kDatabaseEnvironmentVariable, QString::fromStdString(m_name.Text()));
+    environment.insert(kDatabaseEnvironmentVariable, QString::fromStdString(name.Text()));
   else
     environment.remove(kDatabaseEnvironmentVariable);
   return environment;

@@ -68,7 +68,9 @@ class TestDatabase {
   std::string Folder() const;
   // The environment of a program started on this database (kestrane-import):
   // KESTRANE_DATABASE names the server database, and is unset for the file.
-  QProcessEnvironment ProgramEnvironment() const;
+  // On the server, name may name it otherwise (another login's connection).
+  QProcessEnvironment ProgramEnvironment() const { return ProgramEnvironment(m_name); }
+  QProcessEnvironment ProgramEnvironment(const CDatabaseName& name) const;
 
   // Runs raw SQL on the database (fixtures and checks), outside the code under test.
   void Exec(const std::string& sql) const;

@@ -468,7 +468,7 @@ TEST(ALongList, StaysWhereItIsWhenAnImportWritesTariffsAndChangesOnlyTheLineRena
 
 // Three operators on the cities. A saves while B modifies the same city and
 // C browses: C shows A's save, B's screen keeps what B loaded and typed; B's
-// save then meets the conflict question as before. A change saved while B
+// save then meets the conflict question. A change saved while B
 // modifies again shows on B's screen once B leaves modify mode.
 TEST(ThreeCityEditors, AnEditorModifyingChangesNothingOnScreenUntilItBrowsesAgain) {
   using namespace editor;

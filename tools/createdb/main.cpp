@@ -7,9 +7,9 @@
 // PostgreSQL server, with the server's two group roles (kestrane_lecture,
 // kestrane_saisie) made if missing and granted on them; --demo also fills it
 // with data for trying the program. --roles only makes the roles and grants
-// them on the tables of an existing server database (one created before the
-// roles were); --journal only adds the journal of changes to an existing
-// database made before it, file or server.
+// them on the tables of an existing server database (one whose tables the
+// roles have no rights on); --journal only adds the journal of changes to an
+// existing database that lacks it, file or server.
 
 #include <QFile>
 #include <cstdio>
@@ -69,6 +69,13 @@ std::vector<Commune> EmbeddedCommunes() {
   return ParseCommunes(file.readAll().toStdString());
 }
 
+// The engine's error on stderr under the tool's name; returns the exit
+// status of a failure.
+int EngineFailure(const CDaoException& e) {
+  std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+  return 1;
+}
+
 // --roles: nothing but the roles and their rights, on tables that exist.
 int GrantRolesOn(const CDatabaseName& database, bool demo) {
   if (demo) return kProgram.UsageError();
@@ -81,21 +88,19 @@ int GrantRolesOn(const CDatabaseName& database, bool demo) {
   try {
     GrantRoles(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   std::printf("Rôles kestrane_lecture et kestrane_saisie accordés sur les tables de : %s\n", database.Display().c_str());
   return 0;
 }
 
-// --journal: the journal of changes added to a database made before it.
+// --journal: the journal of changes added to a database that lacks it.
 int AddJournalTo(const CDatabaseName& database, bool otherOption) {
   if (otherOption) return kProgram.UsageError();
   try {
     AddJournal(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   std::printf("Journal des modifications ajouté à : %s\n", database.Display().c_str());
   return 0;
@@ -129,8 +134,7 @@ int main(int argc, char** argv) {
   try {
     CreateDatabase(database);
   } catch (const CDaoException& e) {
-    std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
-    return 1;
+    return EngineFailure(e);
   }
   // The demo is written like an import: a database error is shown, here on
   // stderr under the tool's name.
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
     try {
       RemoveDatabase(database);  // we created it: leave no half-filled demo behind
     } catch (const CDaoException& e) {
-      std::fprintf(stderr, "kestrane-createdb: %s\n", e.GetErrorText().ToUtf8().c_str());
+      return EngineFailure(e);
     }
     return 1;
   }

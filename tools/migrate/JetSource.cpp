@@ -146,12 +146,7 @@ class JetTableReader {
       throw Error("la table " + Quoted(m_layout.name) + " annonce " + std::to_string(m_table->num_rows) +
                   " lignes mais la ligne " + std::to_string(rows + 1) +
                   " est illisible : le fichier est tronqué ou abîmé");
-    if (m_layout.numbered) {
-      const std::int32_t stored = counter.value_or(highest);
-      const bool counterHolds = counter.has_value() && stored >= highest;
-      end.lastNumberGiven = counterHolds ? stored : highest;
-      end.counterOrigin = counterHolds ? CounterOrigin::storedCounter : CounterOrigin::highestPresent;
-    }
+    if (m_layout.numbered) end = NumberedTableEnd(highest, counter, end.nullNumbers);
     sink.EndTable(end);
   }
 
@@ -292,7 +287,7 @@ void ReadJetDatabase(const std::string& path, RowSink& sink) {
     throw MigrationError("Le catalogue de la base Jet " + Quoted(path) + " est illisible.");
   const JetPages pages(path);
   for (const TableLayout& layout : RateTables()) JetTableReader(mdb.get(), pages, layout, path).Read(sink);
-  // The journal of changes came after the Jet files: it goes over empty.
+  // A Jet file holds no journal of changes: it goes over empty.
   for (const TableLayout& layout : MigratedTables())
     if (layout.optional) GiveEmpty(layout, sink);
   // Every row read whole, but the file does not end on a page boundary: it

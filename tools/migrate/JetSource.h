@@ -1,6 +1,6 @@
 #pragma once
-// Reading a rate database kept in a Jet 4 file (the users' "ondavera.mdb" of
-// before), through Debian's libmdb.
+// Reading a rate database kept in a Jet 4 file (an "ondavera.mdb" of
+// the Jet engine), through Debian's libmdb.
 
 #include <string>
 

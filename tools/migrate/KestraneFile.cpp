@@ -20,16 +20,13 @@ class FileReader {
   void Read(RowSink& sink) {
     // One read transaction: everything below sees the same committed state.
     m_link.Exec("BEGIN");
-    std::vector<const TableLayout*> held;
-    for (const TableLayout& layout : MigratedTables()) {
-      const std::vector<std::string> columns = Columns(layout.name);
-      if (layout.optional && columns.empty()) continue;  // a database made before its journal
-      CheckKestraneTable(m_shown, layout, columns);
-      held.push_back(&layout);
-    }
+    std::vector<bool> held;
+    for (const TableLayout& layout : MigratedTables())
+      held.push_back(CheckKestraneTable(m_shown, layout, Columns(layout.name)));
     m_hasSequences = !Columns("sqlite_sequence").empty();
-    for (const TableLayout& layout : MigratedTables()) {
-      if (std::find(held.begin(), held.end(), &layout) != held.end())
+    for (size_t t = 0; t < held.size(); ++t) {
+      const TableLayout& layout = MigratedTables()[t];
+      if (held[t])
         ReadTable(layout, sink);
       else
         GiveEmpty(layout, sink);
@@ -109,17 +106,18 @@ class FileReader {
 
   // The engine numbers an AUTOINCREMENT table from max(seq, highest rowid) + 1.
   TableEnd Counter(const TableLayout& layout, std::int32_t highest) const {
-    TableEnd end{highest, CounterOrigin::highestPresent, 0};
-    if (!m_hasSequences) return end;
+    return NumberedTableEnd(highest, StoredCounter(layout));
+  }
+
+  // The table's seq in sqlite_sequence, when the file keeps one for it.
+  std::optional<std::int64_t> StoredCounter(const TableLayout& layout) const {
+    if (!m_hasSequences) return std::nullopt;
     SqliteStatement seq = m_link.Prepare("SELECT seq FROM sqlite_sequence WHERE name = ?1");
     sqlite3_bind_text(seq.get(), 1, layout.name, -1, SQLITE_STATIC);
     const int rc = sqlite3_step(seq.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_link.Fail();
-    if (rc != SQLITE_ROW) return end;
-    const sqlite3_int64 stored = sqlite3_column_int64(seq.get(), 0);
-    if (stored >= highest && stored <= std::numeric_limits<std::int32_t>::max())
-      end = {static_cast<std::int32_t>(stored), CounterOrigin::storedCounter, 0};
-    return end;
+    if (rc != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int64(seq.get(), 0);
   }
 
   std::string m_shown;

@@ -19,15 +19,12 @@ class ServerReader {
   explicit ServerReader(const ServerLink& link) : m_link(link) {}
 
   void Read(RowSink& sink) const {
-    std::vector<const TableLayout*> held;
-    for (const TableLayout& layout : MigratedTables()) {
-      const std::vector<std::string> columns = Columns(layout);
-      if (layout.optional && columns.empty()) continue;  // a database made before its journal
-      CheckKestraneTable(m_link.Shown(), layout, columns);
-      held.push_back(&layout);
-    }
-    for (const TableLayout& layout : MigratedTables()) {
-      if (std::find(held.begin(), held.end(), &layout) != held.end())
+    std::vector<bool> held;
+    for (const TableLayout& layout : MigratedTables())
+      held.push_back(CheckKestraneTable(m_link.Shown(), layout, Columns(layout)));
+    for (size_t t = 0; t < held.size(); ++t) {
+      const TableLayout& layout = MigratedTables()[t];
+      if (held[t])
         ReadTable(layout, sink);
       else
         GiveEmpty(layout, sink);
@@ -110,17 +107,13 @@ class ServerReader {
   // may have moved it on, which leaves an unused number in the copy, never
   // one given twice.
   TableEnd Counter(const TableLayout& layout, std::int32_t highest) const {
-    TableEnd end{highest, CounterOrigin::highestPresent, 0};
     const std::string name = Folded(layout.name);
     const ServerResult sequence = m_link.Query("SELECT pg_get_serial_sequence($1, 'nrunique')", {name.c_str()});
-    if (PQgetisnull(sequence.get(), 0, 0)) return end;
+    if (PQgetisnull(sequence.get(), 0, 0)) return NumberedTableEnd(highest, std::nullopt);
     // The number the sequence gave last (none yet: one less than the next).
     const ServerResult counter = m_link.Query(std::string("SELECT last_value - CASE WHEN is_called THEN 0 ELSE 1 END FROM ") +
                                               PQgetvalue(sequence.get(), 0, 0));
-    const long long stored = std::stoll(PQgetvalue(counter.get(), 0, 0));
-    if (stored >= highest && stored <= std::numeric_limits<std::int32_t>::max())
-      end = {static_cast<std::int32_t>(stored), CounterOrigin::storedCounter, 0};
-    return end;
+    return NumberedTableEnd(highest, std::stoll(PQgetvalue(counter.get(), 0, 0)));
   }
 
   // A Tarifs row is some 2.7 kB as text: a few hundred rows a fetch keep

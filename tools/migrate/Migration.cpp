@@ -19,7 +19,8 @@ const char* OriginText(CounterOrigin origin) {
 
 // A failure of the destination or of the comparison. It crosses the
 // source's reading under another type than the source's own failures, so
-// that each is told as it always was.
+// that Migrate tells it itself on err, while a source's MigrationError goes
+// out to the caller, which tells it as every failure before the copy.
 struct CopyFailure {
   std::string message;
 };

@@ -16,7 +16,6 @@ namespace migrate {
 
 constexpr int kMigrated = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 // Prints a line per table on out ("Villes : 5 lignes copiées…") and, when
 // the destination or the comparison fails, the reason on err. Returns

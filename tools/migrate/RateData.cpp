@@ -41,8 +41,9 @@ constexpr long long kDayNumberEpoch = -25569;
 
 std::string Quoted(const std::string& text) { return "« " + text + " »"; }
 
-void CheckKestraneTable(const std::string& database, const TableLayout& layout,
+bool CheckKestraneTable(const std::string& database, const TableLayout& layout,
                         const std::vector<std::string>& columnsFound) {
+  if (layout.optional && columnsFound.empty()) return false;  // a database without a journal of changes
   const std::string notKestrane = Quoted(database) + " n'est pas une base Kestrane : ";
   if (columnsFound.empty()) throw MigrationError(notKestrane + "la table " + Quoted(layout.name) + " manque.");
   for (const ColumnLayout& column : layout.columns) {
@@ -52,6 +53,7 @@ void CheckKestraneTable(const std::string& database, const TableLayout& layout,
       throw MigrationError(notKestrane + "la colonne " + Quoted(column.name) + " manque dans la table " +
                            Quoted(layout.name) + ".");
   }
+  return true;
 }
 
 const std::vector<TableLayout>& RateTables() {

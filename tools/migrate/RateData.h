@@ -45,8 +45,8 @@ struct TableLayout {
   // Villes, Stations and Cibles number their rows themselves (column 0, NrUnique).
   bool numbered = false;
   // A table a rate database may lack (the journal of changes, which a Jet
-  // file and a database made before it have not): such a source gives it
-  // without rows.
+  // file never holds and a Kestrane database may not): such a source gives
+  // it without rows.
   bool optional = false;
 };
 
@@ -57,8 +57,10 @@ const std::vector<TableLayout>& MigratedTables();
 
 // Refuses (MigrationError) a table of the database shown as `database` whose
 // columns (columnsFound, names in any case; none when the table is missing)
-// lack one of the layout's: such a database is no Kestrane database.
-void CheckKestraneTable(const std::string& database, const TableLayout& layout,
+// lack one of the layout's: such a database is no Kestrane database. Returns
+// whether the database holds the table: false for an optional table it
+// lacks, which is then given without rows.
+bool CheckKestraneTable(const std::string& database, const TableLayout& layout,
                         const std::vector<std::string>& columnsFound);
 
 struct DateTime {

@@ -5,7 +5,10 @@
 // (or a small batch of them), never a table. Whatever the size of the
 // source, the memory a migration takes stays the same.
 
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "tools/migrate/RateData.h"
 
@@ -19,6 +22,16 @@ struct TableEnd {
   // NULL numbers the source held; they were given as 0, as Kestrane reads them.
   std::size_t nullNumbers = 0;
 };
+
+// The end of a numbered table whose highest number present is highest: the
+// source's own counter when it has one (stored) that covers every number
+// present and fits a number, the highest number present otherwise.
+inline TableEnd NumberedTableEnd(std::int32_t highest, std::optional<std::int64_t> stored,
+                                 std::size_t nullNumbers = 0) {
+  if (stored && *stored >= highest && *stored <= std::numeric_limits<std::int32_t>::max())
+    return {static_cast<std::int32_t>(*stored), CounterOrigin::storedCounter, nullNumbers};
+  return {highest, CounterOrigin::highestPresent, nullNumbers};
+}
 
 // Takes the rows of one table after another: BeginTable, AddRow for each row
 // in the source's order, EndTable; once per table. A row is only valid during

@@ -48,11 +48,9 @@ void ServerLink::Exec(const char* sql) const {
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK) Fail();
 }
 
-ServerResult ServerLink::Query(const std::string& sql, const std::vector<const char*>& values,
-                               const std::vector<int>& lengths, const std::vector<int>& formats) const {
+ServerResult ServerLink::Query(const std::string& sql, const std::vector<const char*>& values) const {
   ServerResult result(PQexecParams(m_conn.get(), sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                   lengths.empty() ? nullptr : lengths.data(),
-                                   formats.empty() ? nullptr : formats.data(), 0));
+                                   nullptr, nullptr, 0));
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK) Fail();
   return result;
 }

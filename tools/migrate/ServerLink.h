@@ -44,10 +44,9 @@ class ServerLink {
   const std::string& Shown() const { return m_shown; }
 
   void Exec(const char* sql) const;
-  // A statement with parameters (nullptr for NULL; text unless formats says
-  // 1 for binary), giving text results.
-  ServerResult Query(const std::string& sql, const std::vector<const char*>& values = {},
-                     const std::vector<int>& lengths = {}, const std::vector<int>& formats = {}) const;
+  // A statement with text parameters (nullptr for NULL), giving text
+  // results.
+  ServerResult Query(const std::string& sql, const std::vector<const char*>& values = {}) const;
   [[noreturn]] void Fail() const;
 
   // COPY … FROM STDIN: sql starts it, CopyData sends lines of its text

@@ -1,6 +1,6 @@
 #pragma once
-// Where a migration reads from: a rate database kept in a Jet 4 file (the
-// users' "ondavera.mdb" of before), or a Kestrane database (a file, or a
+// Where a migration reads from: a rate database kept in a Jet 4 file (an
+// "ondavera.mdb" of the Jet engine), or a Kestrane database (a file, or a
 // database on a PostgreSQL server), to be copied to another engine or place.
 
 #include "tools/migrate/RateData.h"

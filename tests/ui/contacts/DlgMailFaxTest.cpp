@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/support/RawDatabase.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/ui/contacts/ContactsDriver.h"
 
@@ -302,9 +302,7 @@ TEST_F(ContactsEditor, AFailedAdditionKeepsAddMode) {
   ui.Retype(Ids::IDC_FAX, "01 99 00 00 01");
   ui.Push(Ids::IDC_AJOUTER);
   {
-    const ScopedBusyTimeout shortWait(kShortWaitMs);
-    RawDatabase other(db.Path());
-    other.Exec("BEGIN IMMEDIATE");
+    const OtherProgram other(db.Path(), "BEGIN IMMEDIATE");
     ui.Press(Qt::Key_Return);
   }
   ASSERT_EQ(messages.messages.size(), 1);

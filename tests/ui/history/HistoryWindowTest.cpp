@@ -507,7 +507,7 @@ TEST(HistoryWindow, LinesOtherOperatorsWriteComeOnTop) {
   EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
 }
 
-// --- A database made before the journal -----------------------------------------
+// --- A database without the journal -----------------------------------------------
 
 // Neither the window nor an editor's entry opens anything: a message says
 // the database keeps no journal and names the command that adds one, and the

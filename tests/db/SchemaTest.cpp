@@ -164,7 +164,7 @@ TEST(Schema, TheCreateTool) {
 
 // --journal gives a database without the journal one, touching nothing
 // else; a database that has one is left alone.
-TEST(Schema, TheCreateToolAddsTheJournalToADatabaseMadeBeforeIt) {
+TEST(Schema, TheCreateToolAddsTheJournalToADatabaseWithoutOne) {
   TestDatabase t;
   t.Exec("DROP TABLE Journal");
   t.Exec("INSERT INTO Villes (Libelle, Commune, NbHabitantsInsee) VALUES ('Agde', 34003, 29000)");

@@ -363,7 +363,7 @@ TEST(Journal, ASaveThatChangesNothingWritesNoLine) {
 
 // A database without the journal: every change is written all the same,
 // and nothing else appears in it.
-TEST(Journal, ADatabaseWithoutTheJournalWorksAsBefore) {
+TEST(Journal, ADatabaseWithoutTheJournalTakesEveryChangeAndNoLine) {
   TestDatabase db;
   MessageRecorder messages;
   db.Exec("DROP TABLE Journal");

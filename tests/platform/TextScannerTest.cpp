@@ -57,7 +57,7 @@ TEST(TextScanner, ReadsDigitsUpToItsLimitAndNeverPastTheEnd) {
   EXPECT_TRUE(s.Rest().empty());
 }
 
-TEST(COleDateTime, ReadsTheStoredIsoFormAsBefore) {
+TEST(COleDateTime, ReadsTheStoredIsoForm) {
   struct Case {
     const char* text;
     bool valid;
